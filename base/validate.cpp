@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include <algorithm>
+#include <charconv>
 #include <mutex>
 #include <unordered_map>
 
@@ -86,27 +87,31 @@ std::string Render(const std::string& tmpl, const std::map<std::string, std::str
 template <typename F>
 class LambdaRule final : public Rule::Impl {
  public:
-  LambdaRule(RuleSpec spec, F f) : Impl(std::move(spec)), f_(std::move(f)) {}
-  Status Check(const Value& v, const std::string& message) const override { return f_(spec(), v, message); }
+  LambdaRule(RuleSpec spec, std::string message, std::map<std::string, std::string> params, F f)
+      : Impl(std::move(spec), std::move(message), std::move(params)), f_(std::move(f)) {}
+  Status Check(const Value& v, const Rule& rule) const override { return f_(spec(), v, rule); }
 
  private:
   F f_;
 };
 
-// A rule of `spec`'s kind whose check `f(spec, value, message)` reads what it needs of the spec.
+// A rule of `spec`'s kind whose check `f(spec, value, rule)` reads what it needs of the spec and
+// renders the rule's message only to refuse.
 template <typename F>
 Rule MakeSpecRule(RuleSpec spec, std::string message, F f, std::map<std::string, std::string> params = {}) {
-  return Rule(std::make_shared<LambdaRule<F>>(std::move(spec), std::move(f)), std::move(message),
-              std::move(params));
+  return Rule(
+      std::make_shared<LambdaRule<F>>(std::move(spec), std::move(message), std::move(params), std::move(f)));
 }
 
 template <typename F>
 Rule MakeRule(RuleSpec::Kind kind, std::string message, F f, std::map<std::string, std::string> params = {}) {
   return MakeSpecRule(
       RuleSpec{.kind = kind}, std::move(message),
-      [f = std::move(f)](const RuleSpec&, const Value& v, const std::string& m) { return f(v, m); },
+      [f = std::move(f)](const RuleSpec&, const Value& v, const Rule& r) { return f(v, r); },
       std::move(params));
 }
+
+Status Fail(const Rule& r) { return Error::New(r.Rendered()); }
 
 bool Equals(const Value& v, const Choice& c) {
   switch (v.kind) {
@@ -156,7 +161,8 @@ std::string ValueText(const Value& v) {
   }
 }
 
-std::string OneOfText(std::string_view value, const std::vector<std::string_view>& allowed, std::string_view sep) {
+std::string OneOfText(std::string_view value, const std::vector<std::string_view>& allowed,
+                      std::string_view sep) {
   std::string out = "value '" + std::string(value) + "' is invalid. Must be one of: ";
   for (size_t i = 0; i < allowed.size(); ++i) {
     if (i > 0) out += i + 1 == allowed.size() ? std::string_view(" or ") : sep;
@@ -179,7 +185,7 @@ const re2::RE2& CachedPattern(std::string_view pattern) {
 Rule MatchRule(const re2::RE2* re) {
   return MakeSpecRule(
       RuleSpec{.kind = RuleSpec::Kind::kMatch, .pattern = re}, "must be in a valid format",
-      [](const RuleSpec& spec, const Value& v, const std::string& m) -> Status {
+      [](const RuleSpec& spec, const Value& v, const Rule& m) -> Status {
         const re2::RE2* re = spec.pattern;
         if (v.IsEmpty()) return Ok();
         if (v.kind != Value::Kind::kString) return NotAString();
@@ -205,7 +211,7 @@ Rule LengthRule(int min, int max, bool runes) {
       .kind = runes ? RuleSpec::Kind::kRuneLength : RuleSpec::Kind::kLength, .min = min, .max = max};
   return MakeSpecRule(
       std::move(spec), msg,
-      [min, max, runes](const RuleSpec&, const Value& v, const std::string& m) -> Status {
+      [min, max, runes](const RuleSpec&, const Value& v, const Rule& m) -> Status {
         if (v.IsEmpty()) return Ok();
         int64_t len;
         if (v.kind == Value::Kind::kString) {
@@ -283,6 +289,10 @@ struct EachCtx {
 
 namespace detail {
 
+PositionKey::PositionKey(size_t i) {
+  len_ = static_cast<size_t>(std::to_chars(buf_, buf_ + sizeof buf_, i).ptr - buf_);
+}
+
 Value ValueOfAny(const json::Any& v) {
   using Kind = json::Any::Kind;
   Value out;
@@ -313,10 +323,10 @@ Value ValueOfAny(const json::Any& v) {
     case Kind::kArray:
     case Kind::kObject: {
       static const ElementOps kOps{
-          [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const Value&)) {
+          [](const void* p, void* ctx, void (*fn)(void*, std::string_view, const Value&)) {
             const json::Any& j = *static_cast<const json::Any*>(p);
             size_t i = 0;
-            for (const json::Any& e : j.Elements()) fn(ctx, std::to_string(i++), ValueOfAny(e));
+            for (const json::Any& e : j.Elements()) fn(ctx, PositionKey(i++).view(), ValueOfAny(e));
             for (const auto& [key, e] : j.Members()) fn(ctx, key, ValueOfAny(e));
           }};
       out.kind = Value::Kind::kCollection;
@@ -435,38 +445,48 @@ Rule Rule::Error(std::string message) const {
   return r;
 }
 
-std::string Rule::Rendered() const { return Render(message_, params_); }
+std::string Rule::Rendered() const {
+  return Render(message_ ? *message_ : impl_->message(), params_.empty() ? impl_->params() : params_);
+}
 
 Rule Required() {
-  return MakeRule(RuleSpec::Kind::kRequired, "cannot be blank",
-                  [](const Value& v, const std::string& m) { return v.IsEmpty() ? Fail(m) : Ok(); });
+  static const Rule kRule =
+      MakeRule(RuleSpec::Kind::kRequired, "cannot be blank",
+               [](const Value& v, const Rule& m) { return v.IsEmpty() ? Fail(m) : Ok(); });
+  return kRule;
 }
 
 Rule NotNil() {
-  return MakeRule(RuleSpec::Kind::kNotNil, "is required",
-                  [](const Value& v, const std::string& m) { return v.IsNil() ? Fail(m) : Ok(); });
+  static const Rule kRule =
+      MakeRule(RuleSpec::Kind::kNotNil, "is required",
+               [](const Value& v, const Rule& m) { return v.IsNil() ? Fail(m) : Ok(); });
+  return kRule;
 }
 
 Rule Nil() {
-  return MakeRule(RuleSpec::Kind::kNil, "must be blank",
-                  [](const Value& v, const std::string& m) { return v.IsNil() ? Ok() : Fail(m); });
+  static const Rule kRule =
+      MakeRule(RuleSpec::Kind::kNil, "must be blank",
+               [](const Value& v, const Rule& m) { return v.IsNil() ? Ok() : Fail(m); });
+  return kRule;
 }
 
 Rule Empty() {
-  return MakeRule(RuleSpec::Kind::kEmpty, "must be blank",
-                  [](const Value& v, const std::string& m) { return v.IsEmpty() ? Ok() : Fail(m); });
+  static const Rule kRule =
+      MakeRule(RuleSpec::Kind::kEmpty, "must be blank",
+               [](const Value& v, const Rule& m) { return v.IsEmpty() ? Ok() : Fail(m); });
+  return kRule;
 }
 
 Rule NilOrNotEmpty() {
-  return MakeRule(
-      RuleSpec::Kind::kNilOrNotEmpty, "cannot be blank",
-      [](const Value& v, const std::string& m) { return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok(); });
+  static const Rule kRule =
+      MakeRule(RuleSpec::Kind::kNilOrNotEmpty, "cannot be blank",
+               [](const Value& v, const Rule& m) { return !v.IsNil() && v.IsEmpty() ? Fail(m) : Ok(); });
+  return kRule;
 }
 
 Rule In(std::vector<Choice> choices) {
   return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kIn, .choices = std::move(choices)},
-                      "must be a valid value",
-                      [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                      "must be a valid value", [](const RuleSpec& spec, const Value& v, const Rule& m) {
                         if (v.IsEmpty()) return Ok();
                         for (const Choice& c : spec.choices)
                           if (Equals(v, c)) return Ok();
@@ -479,11 +499,11 @@ Rule OneOf(std::vector<Choice> choices, std::string_view sep) {
   for (const Choice& c : choices) texts.push_back(ChoiceText(c));
   return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kOneOf, .choices = std::move(choices)},
                       OneOfText("{{.value}}", {texts.begin(), texts.end()}, sep),
-                      [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                      [](const RuleSpec& spec, const Value& v, const Rule& m) {
                         if (v.IsEmpty()) return Ok();
                         for (const Choice& c : spec.choices)
                           if (Equals(v, c)) return Ok();
-                        return Fail(Render(m, {{"value", ValueText(v)}}));
+                        return Fail(Render(m.Rendered(), {{"value", ValueText(v)}}));
                       });
 }
 
@@ -493,7 +513,7 @@ std::string OneOfMessage(std::string_view value, const std::vector<std::string_v
 
 Rule NotIn(std::vector<Choice> choices) {
   return MakeSpecRule(RuleSpec{.kind = RuleSpec::Kind::kNotIn, .choices = std::move(choices)},
-                      "must not be in list", [](const RuleSpec& spec, const Value& v, const std::string& m) {
+                      "must not be in list", [](const RuleSpec& spec, const Value& v, const Rule& m) {
                         if (v.IsEmpty()) return Ok();
                         for (const Choice& c : spec.choices)
                           if (Equals(v, c)) return Fail(m);
@@ -527,7 +547,7 @@ ThresholdRule::operator Rule() const {
                 .exclusive = exclusive_};
   return MakeSpecRule(std::move(spec), msg,
                       [op = op_, t = threshold_, time = time_, exclusive = exclusive_](
-                          const RuleSpec&, const Value& v, const std::string& m) -> Status {
+                          const RuleSpec&, const Value& v, const Rule& m) -> Status {
                         if (v.IsEmpty()) return Ok();
                         std::optional<int> c = Compare(v, t, time);
                         if (!c) return Fail("cannot compare the value with the threshold");
@@ -545,12 +565,11 @@ ThresholdRule Max(Time threshold) { return ThresholdRule(ThresholdRule::Op::kMax
 
 namespace {
 Rule TextRule(RuleSpec::Kind kind, std::function<bool(std::string_view)> ok, std::string message) {
-  return MakeRule(kind, std::move(message),
-                  [ok = std::move(ok)](const Value& v, const std::string& m) -> Status {
-                    if (v.IsEmpty()) return Ok();
-                    if (v.kind != Value::Kind::kString) return NotAString();
-                    return ok(v.text) ? Ok() : Fail(m);
-                  });
+  return MakeRule(kind, std::move(message), [ok = std::move(ok)](const Value& v, const Rule& m) -> Status {
+    if (v.IsEmpty()) return Ok();
+    if (v.kind != Value::Kind::kString) return NotAString();
+    return ok(v.text) ? Ok() : Fail(m);
+  });
 }
 }  // namespace
 
@@ -559,7 +578,7 @@ Rule StringRule(std::function<bool(std::string_view)> ok, std::string message) {
 }
 
 Rule Digit() {
-  return TextRule(
+  static const Rule kRule = TextRule(
       RuleSpec::Kind::kDigit,
       [](std::string_view s) {
         for (char c : s)
@@ -567,13 +586,14 @@ Rule Digit() {
         return true;
       },
       "must contain digits only");
+  return kRule;
 }
 
 Rule EmailFormat() {
   static const re2::RE2 kEmail(
       R"(^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+(\.[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+)*@)"
       R"(([A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\.)+[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?\.?$)");
-  return TextRule(
+  static const Rule kRule = TextRule(
       RuleSpec::Kind::kEmail,
       [](std::string_view s) {
         size_t at = s.rfind('@');
@@ -581,11 +601,13 @@ Rule EmailFormat() {
         return re2::RE2::FullMatch(re2::StringPiece(s.data(), s.size()), kEmail);
       },
       "must be a valid email address");
+  return kRule;
 }
 
 Rule DateRFC3339() {
-  return TextRule(
+  static const Rule kRule = TextRule(
       RuleSpec::Kind::kDate, [](std::string_view s) { return ParseRFC3339(s).ok(); }, "must be a valid date");
+  return kRule;
 }
 
 namespace {
@@ -593,16 +615,16 @@ namespace {
 thread_local bool tl_explaining = false;
 
 // The rules, then the value's own Validate or its elements'.
-Status ValidateHere(const Value& v, const std::vector<Rule>& rules) {
+Status ValidateHere(const Value& v, std::span<const Rule> rules) {
   TIVRAK_RETURN_IF_ERROR(ApplyRules(v, rules));
   if (v.IsNil()) return Ok();
   if (v.self_validate) return v.self_validate(v.object);
   if (v.elements) {
     Errors errors;
-    v.elements->each(v.object, &errors, [](void* p, const std::string& key, const Value& ev) {
+    v.elements->each(v.object, &errors, [](void* p, std::string_view key, const Value& ev) {
       if (ev.IsNil() || !ev.self_validate) return;
       Status s = ev.self_validate(ev.object);
-      if (!s.ok()) static_cast<Errors*>(p)->Set(key, s);
+      if (!s.ok()) static_cast<Errors*>(p)->Set(std::string(key), s);
     });
     return errors.Filter();
   }
@@ -615,7 +637,7 @@ class Applying final : public Rule::Impl {
  public:
   Applying(RuleSpec::Kind kind, std::vector<Rule> rules, F check)
       : Impl(RuleSpec{.kind = kind}), rules_(std::move(rules)), check_(std::move(check)) {}
-  Status Check(const Value& v, const std::string&) const override { return check_(v, rules_); }
+  Status Check(const Value& v, const Rule&) const override { return check_(v, rules_); }
   const std::vector<Rule>* Taken() const override {
     return spec().kind == RuleSpec::Kind::kWhen ? &rules_ : nullptr;
   }
@@ -655,7 +677,7 @@ thread_local std::vector<BeingExplained> tl_values;
 
 // `rules` applied to `v` into `into`: each recorded, a When's branch and an Each's rules in their
 // place, the first refusal kept. Every rule runs, so that each says what it makes of the value.
-void ApplyExplained(const Value& v, const std::vector<Rule>& rules, ExplainedValue& into) {
+void ApplyExplained(const Value& v, std::span<const Rule> rules, ExplainedValue& into) {
   for (const Rule& r : rules) {
     if (const std::vector<Rule>* taken = r.impl().Taken()) {
       ApplyExplained(v, *taken, into);
@@ -670,7 +692,7 @@ void ApplyExplained(const Value& v, const std::vector<Rule>& rules, ExplainedVal
   }
 }
 
-Status ExplainedValidation(const Value& v, const std::vector<Rule>& rules, bool inner);
+Status ExplainedValidation(const Value& v, std::span<const Rule> rules, bool inner);
 
 // What `v` holds within it, explained: its own Validate, or each element's (with `each`).
 Status ExplainedWithin(const Value& v, const std::vector<Rule>& each) {
@@ -681,15 +703,15 @@ Status ExplainedWithin(const Value& v, const std::vector<Rule>& each) {
     const std::vector<Rule>* each;
     Errors errors;
   } ctx{&each, {}};
-  v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
+  v.elements->each(v.object, &ctx, [](void* p, std::string_view key, const Value& ev) {
     auto* c = static_cast<Ctx*>(p);
     if (ev.IsNil() || (c->each->empty() && !ev.self_validate)) return;
-    c->errors.Set(key, ExplainedValidation(ev, *c->each, true));
+    c->errors.Set(std::string(key), ExplainedValidation(ev, *c->each, true));
   });
   return ctx.errors.Filter();
 }
 
-Status ExplainedValidation(const Value& v, const std::vector<Rule>& rules, bool inner) {
+Status ExplainedValidation(const Value& v, std::span<const Rule> rules, bool inner) {
   ExplainedValue e;
   e.kind = v.kind;
   e.text = TextOf(v);
@@ -742,25 +764,34 @@ Rule When(bool condition, std::vector<Rule> rules, std::vector<Rule> otherwise) 
 Rule By(std::function<Status()> check, std::vector<Choice> breaking) {
   return MakeSpecRule(
       RuleSpec{.kind = RuleSpec::Kind::kBy, .choices = std::move(breaking)}, "",
-      [check = std::move(check)](const RuleSpec&, const Value&, const std::string&) { return check(); });
+      [check = std::move(check)](const RuleSpec&, const Value&, const Rule&) { return check(); });
 }
 
 Rule Each(std::vector<Rule> rules) {
-  return ApplyingRule(
-      RuleSpec::Kind::kEach, std::move(rules), [](const Value& v, const std::vector<Rule>& rules) -> Status {
-        if (v.IsNil()) return Ok();
-        if (v.kind != Value::Kind::kCollection) return Fail("must be an iterable (map, slice or array)");
-        EachCtx ctx{&rules, {}};
-        v.elements->each(v.object, &ctx, [](void* p, const std::string& key, const Value& ev) {
-          auto* c = static_cast<EachCtx*>(p);
-          Status s = ValidateValue(ev, *c->rules);
-          if (!s.ok()) c->errors.Set(key, s);
-        });
-        return ctx.errors.Filter();
-      });
+  return ApplyingRule(RuleSpec::Kind::kEach, std::move(rules),
+                      [](const Value& v, const std::vector<Rule>& rules) -> Status {
+                        if (v.IsNil()) return Ok();
+                        if (v.kind != Value::Kind::kCollection)
+                          return Fail("must be an iterable (map, slice or array)");
+                        EachCtx ctx{&rules, {}};
+                        v.elements->each(v.object, &ctx, [](void* p, std::string_view key, const Value& ev) {
+                          auto* c = static_cast<EachCtx*>(p);
+                          Status s = ValidateValue(ev, std::span<const Rule>(*c->rules));
+                          if (!s.ok()) c->errors.Set(std::string(key), s);
+                        });
+                        return ctx.errors.Filter();
+                      });
 }
 
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
+  return ApplyRules(v, std::span<const Rule>(rules));
+}
+
+Status ValidateValue(const Value& v, const std::vector<Rule>& rules) {
+  return ValidateValue(v, std::span<const Rule>(rules));
+}
+
+Status ApplyRules(const Value& v, std::span<const Rule> rules) {
   if (tl_explaining) {
     // A value's own rules applied to itself (an enumeration's Validate) are its own; a member's
     // applied on their own ({"Name", Apply(name, ...)}) are the member's.
@@ -777,7 +808,7 @@ Status ApplyRules(const Value& v, const std::vector<Rule>& rules) {
   return Ok();
 }
 
-Status ValidateValue(const Value& v, const std::vector<Rule>& rules) {
+Status ValidateValue(const Value& v, std::span<const Rule> rules) {
   if (tl_explaining) return ExplainedValidation(v, rules, true);
   return ValidateHere(v, rules);
 }

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,8 +86,7 @@ std::vector<Failure> Failures(const Status& result);
 struct Value;
 struct ElementOps {
   // Calls fn for each element with its key (position in decimal, or map key).
-  void (*each)(const void* container, void* ctx,
-               void (*fn)(void* ctx, const std::string& key, const Value& v));
+  void (*each)(const void* container, void* ctx, void (*fn)(void* ctx, std::string_view key, const Value& v));
 };
 struct Value {
   enum class Kind { kNil, kString, kInt, kUint, kFloat, kBool, kCollection, kTime, kRecord };
@@ -159,16 +159,22 @@ struct RuleSpec {
 std::string_view KindName(RuleSpec::Kind kind);
 
 // A rule. Built-in rules render their message from a template with {{.name}} parameters;
-// Error() replaces the template (the parameters still apply).
+// Error() replaces the template (the parameters still apply). A rule is cheap to copy: what it
+// holds is shared, and the message is rendered only when the rule refuses a value.
 class Rule {
  public:
   class Impl {
    public:
-    explicit Impl(RuleSpec spec) : spec_(std::move(spec)) {}
+    // `message` and `params`: the template and parameters a rule of this impl renders by default.
+    explicit Impl(RuleSpec spec, std::string message = {}, std::map<std::string, std::string> params = {})
+        : spec_(std::move(spec)), message_(std::move(message)), params_(std::move(params)) {}
     virtual ~Impl() = default;
-    // Ok, or the failure (a plain message, or a nested Errors map).
-    virtual Status Check(const Value& v, const std::string& message) const = 0;
+    // Ok, or the failure (a plain message, or a nested Errors map); `rule.Rendered()` is the
+    // message of a refusal.
+    virtual Status Check(const Value& v, const Rule& rule) const = 0;
     const RuleSpec& spec() const { return spec_; }
+    const std::string& message() const { return message_; }
+    const std::map<std::string, std::string>& params() const { return params_; }
     // What an explained validation applies in its place (Explaining): a When's branch taken, and
     // an Each's rules to each element; null for a rule of its own.
     virtual const std::vector<Rule>* Taken() const { return nullptr; }
@@ -176,14 +182,18 @@ class Rule {
 
    private:
     RuleSpec spec_;
+    std::string message_;
+    std::map<std::string, std::string> params_;
   };
+  // A rule with the impl's own message and parameters.
+  explicit Rule(std::shared_ptr<const Impl> impl) : impl_(std::move(impl)) {}
   Rule(std::shared_ptr<const Impl> impl, std::string message, std::map<std::string, std::string> params = {})
       : impl_(std::move(impl)), message_(std::move(message)), params_(std::move(params)) {}
 
   Rule Error(std::string message) const;
   // The message with its parameters filled in.
   std::string Rendered() const;
-  Status Check(const Value& v) const { return impl_->Check(v, Rendered()); }
+  Status Check(const Value& v) const { return impl_->Check(v, *this); }
   const RuleSpec& spec() const { return impl_->spec(); }
   // The kind with its parameters, as a line shows it: "length 1..255", "one of A, B", "match ^x$".
   std::string Described() const;
@@ -191,8 +201,8 @@ class Rule {
 
  private:
   std::shared_ptr<const Impl> impl_;
-  std::string message_;
-  std::map<std::string, std::string> params_;
+  std::optional<std::string> message_;         // the impl's when absent
+  std::map<std::string, std::string> params_;  // the impl's when empty
 };
 
 // Fails on an empty value: "cannot be blank".
@@ -277,6 +287,8 @@ Rule Each(std::vector<Rule> rules);
 Status ValidateValue(const Value& v, const std::vector<Rule>& rules);
 // Runs only the rules (first failure wins), never the value's own Validate.
 Status ApplyRules(const Value& v, const std::vector<Rule>& rules);
+Status ValidateValue(const Value& v, std::span<const Rule> rules);
+Status ApplyRules(const Value& v, std::span<const Rule> rules);
 
 // ---- explaining ----
 
@@ -356,24 +368,36 @@ struct IsShared : std::false_type {};
 template <typename T>
 struct IsShared<std::shared_ptr<T>> : std::true_type {};
 
+// A list element's position in decimal, written without allocating.
+class PositionKey {
+ public:
+  explicit PositionKey(size_t i);
+  std::string_view view() const { return {buf_, len_}; }
+
+ private:
+  char buf_[24];
+  size_t len_;
+};
+
 // A free-form value, judged by what it holds; null is absent.
 Value ValueOfAny(const json::Any& v);
 
 template <typename C>
 const ElementOps* ElementOpsFor() {
   static const ElementOps ops{
-      [](const void* p, void* ctx, void (*fn)(void*, const std::string&, const Value&)) {
+      [](const void* p, void* ctx, void (*fn)(void*, std::string_view, const Value&)) {
         const C& c = *static_cast<const C*>(p);
         if constexpr (Container<C>::kMap) {
           for (const auto& [k, e] : c) {
             Value ev = ValueOf(e);
-            fn(ctx, std::string(std::string_view(k)), ev);
+            fn(ctx, std::string_view(k), ev);
           }
         } else {
           size_t i = 0;
           for (const auto& e : c) {
             Value ev = ValueOf(e);
-            fn(ctx, std::to_string(i++), ev);
+            PositionKey key(i++);
+            fn(ctx, key.view(), ev);
           }
         }
       }};
@@ -447,18 +471,29 @@ Value ValueOf(const T& v) {
     #member, ::tivrak::validation::Validate(member __VA_OPT__(, ) __VA_ARGS__)               \
   }
 
-// The rules in order, then the value's own Validate (or its elements').
+// The rules in order, then the value's own Validate (or its elements'). The rules, mostly
+// temporaries, are moved into place rather than copied.
 template <typename T, typename... Rules>
-requires(std::is_convertible_v<Rules, Rule>&&...) Status Validate(const T& v, const Rules&... rules) {
-  return ValidateValue(ValueOf(v), std::vector<Rule>{static_cast<Rule>(rules)...});
+requires(std::is_convertible_v<Rules, Rule>&&...) Status Validate(const T& v, Rules&&... rules) {
+  if constexpr (sizeof...(Rules) == 0) {
+    return ValidateValue(ValueOf(v), std::span<const Rule>());
+  } else {
+    const Rule list[] = {Rule(std::forward<Rules>(rules))...};
+    return ValidateValue(ValueOf(v), std::span<const Rule>(list));
+  }
 }
 
 // The rules only. A type's own Validate uses this on itself, since Validate would call it again:
 //   Status NetworkType::Validate() const { return validation::Apply(*this, validation::In({"STAGING",
 //   "PRODUCTION"})); }
 template <typename T, typename... Rules>
-requires(std::is_convertible_v<Rules, Rule>&&...) Status Apply(const T& v, const Rules&... rules) {
-  return ApplyRules(ValueOf(v), std::vector<Rule>{static_cast<Rule>(rules)...});
+requires(std::is_convertible_v<Rules, Rule>&&...) Status Apply(const T& v, Rules&&... rules) {
+  if constexpr (sizeof...(Rules) == 0) {
+    return ApplyRules(ValueOf(v), std::span<const Rule>());
+  } else {
+    const Rule list[] = {Rule(std::forward<Rules>(rules))...};
+    return ApplyRules(ValueOf(v), std::span<const Rule>(list));
+  }
 }
 
 }  // namespace tivrak::validation

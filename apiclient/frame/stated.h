@@ -21,7 +21,7 @@ class StatedRule final : public validation::Rule::Impl {
  public:
   StatedRule(const validation::Rule& as, std::function<Status(const validation::Value&)> check)
       : Impl(as.spec()), check_(std::move(check)) {}
-  Status Check(const validation::Value& v, const std::string&) const override {
+  Status Check(const validation::Value& v, const validation::Rule&) const override {
     return v.IsEmpty() ? Ok() : check_(v);
   }
 
