@@ -9,6 +9,7 @@
 #include "apiclient/appsec/appsec.h"
 #include "base/rehearsal.h"
 #include "base/text.h"
+#include "provider/core/common/decoded/decoded.h"
 #include "provider/core/common/tf/validators.h"
 #include "provider/products/appsec/normalize.h"
 #include "provider/products/appsec/step.h"
@@ -94,16 +95,22 @@ settings::Built BoxOf(Box b) {
 
 // A conditions text must decode into the conditions record whole: a member the record does not
 // know, at any depth, is refused with its name rather than dropped on the way to the platform.
-Status DecodeConditions(std::string_view text, api::PenaltyBoxConditionsPayload& out) {
+// The check of the configuration and the write (the one a plan rehearses) read the same text: one
+// decoding of it serves both.
+Result<std::shared_ptr<const api::PenaltyBoxConditionsPayload>> DecodeConditions(std::string_view text) {
   if (text.empty()) return Error::New("cannot be empty");
-  return UnmarshalStrict(text, out);
+  static common::decoded::Kept<api::PenaltyBoxConditionsPayload> kept;
+  return kept.Get(text, [](std::string_view t) -> Result<api::PenaltyBoxConditionsPayload> {
+    api::PenaltyBoxConditionsPayload payload;
+    TIVRAK_RETURN_IF_ERROR(UnmarshalStrict(t, payload));
+    return payload;
+  });
 }
 
 sdk::Diagnostics CheckConditions(const sdk::Val& v, const tfplugin::value::AttributePath& path) {
   sdk::Diagnostics diags = sdk::ToDiagFunc(sdk::StringIsJSON())(v, path);
   if (diags.HasError() || v.kind() != sdk::Val::Kind::kString) return diags;
-  api::PenaltyBoxConditionsPayload payload;
-  if (Status st = DecodeConditions(v.String(), payload); !st.ok()) {
+  if (auto st = DecodeConditions(v.String()); !st.ok()) {
     diags.AddError(fmt::format("{} {}", Quote("penalty_box_conditions"), st.error().Message()));
   }
   return diags;
@@ -145,11 +152,10 @@ settings::Built ConditionsOf(Conditions c) {
                                                .Description(c.conditions_text)}},
       .input = [send](const sdk::ResourceData& d, const Where&) -> Result<Send> {
         TIVRAK_ASSIGN_OR_RETURN(std::string text, OptionalString(d, "penalty_box_conditions"));
-        api::PenaltyBoxConditionsPayload payload;
-        Status decoded = DecodeConditions(text, payload);
+        auto decoded = DecodeConditions(text);
         if (!decoded.ok()) return Errorf("penalty_box_conditions: {}", decoded.error().Message());
-        return Send([send, payload](const Step& s, const Where& at, std::string_view call) {
-          return send(s, at, call, payload);
+        return Send([send, payload = *decoded](const Step& s, const Where& at, std::string_view call) {
+          return send(s, at, call, *payload);
         });
       },
       // No conditions: "AND" over an empty list (sent as [], not null).
