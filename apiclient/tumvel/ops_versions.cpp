@@ -205,7 +205,7 @@ Result<UpdateRulesResponse> Impl::UpdateRuleTree(const Context& ctx, UpdateRules
   c.QueryIfSet("validateMode", req.ValidateMode)
       .QueryIf(!req.ValidateRules, "validateRules", "false")
       .QueryIf(req.DryRun, "dryRun", "true")
-      .Body(req.Rules);
+      .Body(std::move(req.Rules));  // a tree of thousands of rules: moved, not copied
   return frame::Run<UpdateRulesResponse>(ctx, *this, op, std::move(c));
 }
 

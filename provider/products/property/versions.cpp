@@ -175,8 +175,9 @@ Status UpdatePropertyRules(const Context& ctx, tumvel::TUMVEL& client, const tum
   // Without a rule format the client's own content type applies.
   const Context c = WithOperationLog(ctx, FromContext(ctx),
                                      rule_format.empty() ? "" : tumvel::RuleFormatMediaType(rule_format));
+  // The request's fields are logged before the call; the tree itself moves into it.
   auto [updated, logger] = LoggedCall(ctx, req, "updating property rules", "could not update property rules",
-                                      [&](const auto& r) { return client.UpdateRuleTree(c, r); });
+                                      [&](const auto&) { return client.UpdateRuleTree(c, std::move(req)); });
   if (!updated.ok()) return updated.error();
   logger->Info("updated property rules", LogFields(*updated));
   return Ok();
