@@ -85,6 +85,12 @@ const Exceptions& CannotTable() {
         "did not send its refused write PUT "
         "/pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
         "scheduled-delete"}},
+      {"tivrak_networklist_subscription",
+       {"update's write 2 of 2 refused",
+        "the retry of the update subscribes again the recipients the refused one subscribed, which the "
+        "platform holds once: a subscription is made once however often it is asked",
+        "made again what the platform took before it, and still holds:\n"
+        "  POST /network-list/v2/notifications/subscribe"}},
   };
   return table;
 }

@@ -141,8 +141,9 @@ std::string PathShape(const std::string& path) {
 
 std::string WriteShape(const fakeplatform::RecordedRequest& r) { return r.method + " " + PathShape(r.path); }
 
-std::vector<fakeplatform::RecordedRequest> MadeAgain(const std::vector<fakeplatform::RecordedRequest>& taken,
-                                                     const std::vector<fakeplatform::RecordedRequest>& retry) {
+std::vector<fakeplatform::RecordedRequest> MadeAgain(
+    const std::vector<fakeplatform::RecordedRequest>& taken,
+    const std::vector<fakeplatform::RecordedRequest>& retry) {
   std::set<std::string> made;
   for (const fakeplatform::RecordedRequest& w : taken) {
     if (w.method == "POST" && w.status >= 200 && w.status < 300) made.insert(WriteShape(w) + " " + w.body);

@@ -58,7 +58,8 @@ TEST(WriteShape, WritesEachSegmentThatHoldsADigitAsAPlaceholder) {
   EXPECT_EQ(WriteShape(put), "PUT /lists/{}");
 }
 
-fakeplatform::RecordedRequest Write(std::string method, std::string path, std::string body, int status = 200) {
+fakeplatform::RecordedRequest Write(std::string method, std::string path, std::string body,
+                                    int status = 200) {
   fakeplatform::RecordedRequest r;
   r.method = std::move(method);
   r.raw_path = path;

@@ -402,7 +402,8 @@ TEST_P(HarloUploadE2E, ReadWhileTheChangeWaitsForReview) {
   ASSERT_TRUE(acknowledged.ok()) << acknowledged.Report();
   EXPECT_EQ(api_->acks("post"), 1);
   EXPECT_EQ(api_->ChangeStatus(id), "complete");
-  EXPECT_EQ(Uploads().size(), 2u) << "the change reviews the certificates it took: only the acknowledgement goes";
+  EXPECT_EQ(Uploads().size(), 2u)
+      << "the change reviews the certificates it took: only the acknowledgement goes";
   ExpectEmptyPlan(*d, UploadConfig(body));
 }
 
