@@ -628,20 +628,25 @@ Result<std::string> MatchRules<G>::ToJson() const {
 
 template <Generation G>
 Status MatchRules<G>::FromJson(std::string_view text) {
-  const Error& sentinel = ErrUnmarshallingMatchRules<G>();
   Result<json::Any> list = json::Any::Parse(text);
-  if (!list.ok()) return Errorf("{}: {}", sentinel, Text(list.error()));
-  if (list->IsNull()) return Ok();
-  if (list->kind() != json::Any::Kind::kArray)
+  if (!list.ok()) return Errorf("{}: {}", ErrUnmarshallingMatchRules<G>(), Text(list.error()));
+  return FromAny(*list);
+}
+
+template <Generation G>
+Status MatchRules<G>::FromAny(const json::Any& list) {
+  const Error& sentinel = ErrUnmarshallingMatchRules<G>();
+  if (list.IsNull()) return Ok();
+  if (list.kind() != json::Any::Kind::kArray)
     return Errorf("{}: json: cannot unmarshal {} into value of type []map[string]interface {{}}", sentinel,
-                  list->kind() == json::Any::Kind::kObject ? "object" : TypeKeyName(*list));
-  for (const json::Any& e : list->Elements()) {
+                  list.kind() == json::Any::Kind::kObject ? "object" : TypeKeyName(list));
+  for (const json::Any& e : list.Elements()) {
     if (!e.IsNull() && e.kind() != json::Any::Kind::kObject)
       return Errorf("{}: json: cannot unmarshal {} into value of type map[string]interface {{}}", sentinel,
                     TypeKeyName(e));
   }
   this->MarkSet();
-  for (const json::Any& e : list->Elements()) {
+  for (const json::Any& e : list.Elements()) {
     TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<MatchRule<G>> rule, UnmarshalRule<G>(e));
     this->push_back(std::move(rule));
   }

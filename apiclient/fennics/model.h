@@ -262,6 +262,8 @@ class MatchRules : public json::List<std::shared_ptr<MatchRule<G>>> {
   // Appends the rules of a JSON array, each typed by its "type"; null appends nothing. At the
   // first failing element the rules before it stay appended.
   Status FromJson(std::string_view text);
+  // The same of the array decoded already.
+  Status FromAny(const json::Any& list);
   friend bool operator==(const MatchRules& a, const MatchRules& b) {
     return a.ToJson().value_or("") == b.ToJson().value_or("");
   }

@@ -196,7 +196,9 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Transfer {
   const Request* req = nullptr;
-  Reader* body = nullptr;
+  Reader* body = nullptr;  // a streamed body, read as it is sent
+  bool streamed = false;
+  std::shared_ptr<Reader> reread;  // the body read again from its start
   std::optional<Error> body_error;
   std::optional<Error> ctx_error;
   Response resp;
@@ -290,6 +292,37 @@ size_t OnRead(char* buf, size_t size, size_t n, void* user) {
     return CURL_READFUNC_ABORT;
   }
   return *got;
+}
+
+// Starts a streamed body over on a fresh reader; false when none is to be had.
+bool RewindBody(Transfer& t) {
+  if (!t.streamed || !t.req->get_body) return false;
+  auto fresh = t.req->get_body();
+  if (!fresh.ok()) return false;
+  if (t.reread) t.reread->Close();
+  t.reread = std::move(*fresh);
+  t.body = t.reread.get();
+  return true;
+}
+
+// libcurl rewinds a body it sends again on a fresh connection.
+int OnSeek(void* user, curl_off_t offset, int origin) {
+  auto* t = static_cast<Transfer*>(user);
+  if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  return RewindBody(*t) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_CANTSEEK;
+}
+
+// A write that found the connection reset or closed by the server before a byte of an answer,
+// on a connection taken from the pool: the server closed it as idle just as it was taken, and
+// cannot have taken a request it did not get whole. libcurl sends such a request again itself
+// when the read finds the connection closed, not when the write does.
+bool ClosedUnderTheWrite(CURL* h, CURLcode rc, const Transfer& t) {
+  if (rc != CURLE_SEND_ERROR || t.saw_status) return false;
+  long os_errno = 0, connects = 0, header_bytes = 0;
+  curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &os_errno);
+  curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &header_bytes);
+  return (os_errno == EPIPE || os_errno == ECONNRESET) && connects == 0 && header_bytes == 0;
 }
 
 int OnProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
@@ -405,6 +438,7 @@ class CurlTransport final : public RoundTripper {
     curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnWrite);
     curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnRead);
+    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &OnSeek);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   }
@@ -412,7 +446,7 @@ class CurlTransport final : public RoundTripper {
   void Release(Pooled p) {
     // Nothing of the finished request may be reached through the handle any more.
     for (CURLoption o : {CURLOPT_ERRORBUFFER, CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_READDATA,
-                         CURLOPT_XFERINFODATA, CURLOPT_HTTPHEADER, CURLOPT_POSTFIELDS}) {
+                         CURLOPT_SEEKDATA, CURLOPT_XFERINFODATA, CURLOPT_HTTPHEADER, CURLOPT_POSTFIELDS}) {
       curl_easy_setopt(p.h, o, nullptr);
     }
     {
@@ -564,15 +598,20 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(h, CURLOPT_READDATA, &t);
+  curl_easy_setopt(h, CURLOPT_SEEKDATA, &t);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 0L);
   // The transfer's own limit stands for a deadline of the real clock only: a test's virtual time
   // does not pass while a transfer runs, and its deadline ends the transfer through the progress
   // check instead.
-  if (auto deadline = req.ctx.Deadline(); deadline && req.ctx.clock_ptr() == RealClock()) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req.ctx.Now()).count();
-    t.timeout_ms = static_cast<long>(std::max<int64_t>(left + 1, 1));
-  }
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.timeout_ms);
+  auto set_time_limit = [&] {
+    if (auto deadline = req.ctx.Deadline(); deadline && req.ctx.clock_ptr() == RealClock()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req.ctx.Now()).count();
+      t.timeout_ms = static_cast<long>(std::max<int64_t>(left + 1, 1));
+    }
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, t.timeout_ms);
+  };
+  set_time_limit();
 
   // Every method setting is given on every request: the handle still holds the last one's.
   const std::string& m = req.method;
@@ -591,6 +630,7 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, data.data());
     } else if (has_body) {
       t.body = req.body.get();
+      t.streamed = true;
       curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(len));
       curl_easy_setopt(h, CURLOPT_POSTFIELDS, nullptr);  // read through OnRead
     } else {
@@ -625,8 +665,18 @@ Result<Response> CurlTransport::RoundTrip(Request& req) {
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, want_gzip ? "gzip" : nullptr);
 
   CURLcode rc = curl_easy_perform(h);
+  // Sent once more, on a fresh connection; to the caller it is one request.
+  if (ClosedUnderTheWrite(h, rc, t) && (!t.streamed || RewindBody(t))) {
+    errbuf[0] = '\0';
+    t.last_activity = SteadyClock::now();
+    t.last_dl = t.last_ul = 0;
+    set_time_limit();
+    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+    rc = curl_easy_perform(h);
+  }
   curl_slist_free_all(headers);
   if (req.body) req.body->Close();
+  if (t.reread) t.reread->Close();
 
   if (rc != CURLE_OK) {
     Error err = MapError(h, rc, req, t, errbuf);

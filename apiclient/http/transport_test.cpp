@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -308,29 +313,42 @@ TEST(TransportTest, FailuresAreTypedAndWorded) {
                                         "/\": dial tcp 127.0.0.1:" + std::to_string(port) + ": connect: connection refused");
 }
 
+// A socket listening on a free loopback port; the port in `port`.
+int ListenOnLoopback(int& port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  port = ntohs(a.sin_port);
+  listen(fd, 4);
+  return fd;
+}
+
+// Closes a connection with a reset rather than an orderly end.
+void CloseWithReset(int fd) {
+  linger l{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  close(fd);
+}
+
 // A server that accepts, reads a little and resets (or just closes) the connection.
 class RudeServer {
  public:
   explicit RudeServer(bool reset) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 4);
+    fd_ = ListenOnLoopback(port_);
     thread_ = std::thread([this, reset] {
       int c = accept(fd_, nullptr, nullptr);
       if (c < 0) return;
       char buf[4096];
       (void)!read(c, buf, sizeof buf);
       if (reset) {
-        linger l{1, 0};
-        setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        CloseWithReset(c);
+      } else {
+        close(c);
       }
-      close(c);
     });
   }
   ~RudeServer() {
@@ -362,6 +380,279 @@ TEST(TransportTest, ResetAndEof) {
     auto resp = c.Do(r);
     ASSERT_FALSE(resp.ok());
     EXPECT_EQ(resp.error().Message(), "Get \"" + rs.Url() + "\": EOF");
+  }
+}
+
+// An HTTP/1.1 server on loopback that serves one connection at a time and keeps it alive. Told
+// to, it drops the connection (a reset) without reading a byte of the next request on it: what a
+// server does that closes an idle kept-alive connection just as the client reuses it. Or it reads
+// the request and closes after the first bytes of its answer.
+class DroppingServer {
+ public:
+  enum class Fault {
+    kDropAtRequest,     // as the request starts to arrive
+    kHoldUntilDropped,  // leaves the request unread until DropNow
+    kDropWhenWhole,     // once the whole request is there, unread
+    kHalfAnswer,
+  };
+  struct Seen {
+    int connection;
+    std::string method;
+    size_t body;
+  };
+
+  DroppingServer() {
+    fd_ = ListenOnLoopback(port_);
+    (void)!pipe(stop_);
+    (void)!pipe(drop_);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~DroppingServer() {
+    (void)!write(stop_[1], "x", 1);
+    thread_.join();
+    for (int f : {fd_, stop_[0], stop_[1], drop_[0], drop_[1]}) close(f);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/k"; }
+  // The next requests meet these faults, one each, in order.
+  void Meet(std::vector<Fault> faults) {
+    std::lock_guard<std::mutex> g(mu_);
+    faults_.insert(faults_.end(), faults.begin(), faults.end());
+  }
+  // Resets the connection held by kHoldUntilDropped; returns once it is reset.
+  void DropNow() {
+    std::unique_lock<std::mutex> g(mu_);
+    dropped_ = false;
+    (void)!write(drop_[1], "x", 1);
+    cv_.wait(g, [this] { return dropped_; });
+  }
+  std::vector<Seen> Requests() {
+    std::lock_guard<std::mutex> g(mu_);
+    return seen_;
+  }
+  int Connections() {
+    std::lock_guard<std::mutex> g(mu_);
+    return connections_;
+  }
+
+ private:
+  enum class Event { kData, kDrop, kStop };
+  // Waits for `fd` (none when negative) to be read, and on a connection for a drop.
+  Event Wait(int fd, bool on_connection) {
+    pollfd p[3] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}, {drop_[0], POLLIN, 0}};
+    while (poll(p, on_connection ? 3 : 2, -1) < 0) {
+    }
+    if (p[1].revents & POLLIN) return Event::kStop;
+    if (p[2].revents & POLLIN) {
+      char x;
+      (void)!read(drop_[0], &x, 1);
+      return Event::kDrop;
+    }
+    return Event::kData;
+  }
+  void Serve() {
+    while (Wait(fd_, false) == Event::kData) {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      int n;
+      {
+        std::lock_guard<std::mutex> g(mu_);
+        n = connections_++;
+      }
+      if (ServeAll(c, n)) close(c);
+    }
+  }
+  // The requests on connection `c` in turn; false when it was reset.
+  bool ServeAll(int c, int n) {
+    while (true) {
+      Event e = Wait(c, true);
+      if (e == Event::kStop) return true;
+      std::optional<Fault> fault;
+      {
+        std::lock_guard<std::mutex> g(mu_);
+        if (!faults_.empty()) {
+          fault = faults_.front();
+          faults_.erase(faults_.begin());
+        }
+      }
+      if (e == Event::kData && fault == Fault::kHoldUntilDropped) e = Wait(-1, true);
+      if (e == Event::kData && fault == Fault::kDropWhenWhole) e = WaitWhole(c);
+      if (e == Event::kStop) return true;
+      if (e == Event::kDrop || (fault && fault != Fault::kHalfAnswer)) {
+        CloseWithReset(c);
+        std::lock_guard<std::mutex> g(mu_);
+        dropped_ = true;
+        cv_.notify_all();
+        return false;
+      }
+      if (!ServeOne(c, n, fault == Fault::kHalfAnswer)) return true;
+    }
+  }
+  // The length of the body that `head`, a request's head, announces.
+  static size_t BodyLength(std::string head) {
+    for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    size_t at = head.find("\r\ncontent-length:");
+    return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
+  }
+  // Waits, reading nothing, until the whole of a small request is in the socket.
+  Event WaitWhole(int c) {
+    char buf[65536];
+    for (int want = 1;;) {
+      setsockopt(c, SOL_SOCKET, SO_RCVLOWAT, &want, sizeof want);
+      if (Event e = Wait(c, true); e != Event::kData) return e;
+      ssize_t k = recv(c, buf, sizeof buf, MSG_PEEK);
+      if (k <= 0) return Event::kStop;
+      std::string_view in(buf, static_cast<size_t>(k));
+      size_t end = in.find("\r\n\r\n");
+      size_t whole = end == std::string_view::npos ? in.size() + 1
+                                                   : end + 4 + BodyLength(std::string(in.substr(0, end)));
+      if (in.size() >= whole) return Event::kData;
+      want = static_cast<int>(whole);
+    }
+  }
+  // One request; false when the connection is done with.
+  bool ServeOne(int c, int n, bool half) {
+    std::string in;
+    size_t end;
+    char buf[65536];
+    while ((end = in.find("\r\n\r\n")) == std::string::npos) {
+      ssize_t k = read(c, buf, sizeof buf);
+      if (k <= 0) return false;
+      in.append(buf, static_cast<size_t>(k));
+    }
+    const size_t length = BodyLength(in.substr(0, end));
+    for (size_t have = in.size() - end - 4; have < length;) {
+      ssize_t k = read(c, buf, sizeof buf);
+      if (k <= 0) return false;
+      have += static_cast<size_t>(k);
+    }
+    {
+      std::lock_guard<std::mutex> g(mu_);
+      seen_.push_back({n, in.substr(0, in.find(' ')), length});
+    }
+    // Half an answer: its head, and a body shorter than the head says.
+    std::string_view answer = half ? "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nok"
+                                   : "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+    (void)!write(c, answer.data(), answer.size());
+    return !half;
+  }
+
+  int fd_;
+  int port_;
+  int stop_[2], drop_[2];
+  std::thread thread_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool dropped_ = false;
+  std::vector<Fault> faults_;
+  std::vector<Seen> seen_;
+  int connections_ = 0;
+};
+
+// A streamed body whose first read waits for `before` to return.
+class GatedReader final : public Reader {
+ public:
+  GatedReader(std::string data, std::function<void()> before)
+      : inner_(std::move(data)), before_(std::move(before)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (before_) std::exchange(before_, nullptr)();
+    return inner_.Read(buf, n);
+  }
+
+ private:
+  StreamReader inner_;
+  std::function<void()> before_;
+};
+
+// Servers close idle kept-alive connections. A request that meets a connection the server dropped
+// before taking it goes once more on a fresh connection, whatever its method and body; a failure
+// on a fresh connection, or after a byte of the answer, is the caller's.
+TEST(TransportTest, RequestOnADroppedConnectionGoesOnceMoreOnAFreshOne) {
+  using Fault = DroppingServer::Fault;
+  const std::string large(size_t{8} << 20, 'p');  // far more than the socket buffers hold
+  const std::string small = "{\"a\":1}";
+  struct Case {
+    const char* name;
+    std::string method;
+    const std::string* body;  // none: no body
+    bool streamed;            // else in memory
+    bool warm;                // a request before it, so that it goes on a reused connection
+    std::vector<Fault> faults;
+    bool answered;
+    int connections;  // that the server accepted, all told
+  };
+  // A held request is dropped as its body starts to be sent: after the connection was taken from
+  // the pool, before the server read any of it; the write then fails, not the read.
+  const std::vector<Case> cases = {
+      {"large streamed post", "POST", &large, true, true, {Fault::kHoldUntilDropped}, true, 2},
+      {"small streamed put", "PUT", &small, true, true, {Fault::kHoldUntilDropped}, true, 2},
+      // Sent whole, then the read finds the connection reset: libcurl sends it again itself.
+      {"streamed put sent whole", "PUT", &small, true, true, {Fault::kDropWhenWhole}, true, 2},
+      {"post sent whole", "POST", &small, false, true, {Fault::kDropWhenWhole}, true, 2},
+      {"large patch", "PATCH", &large, false, true, {Fault::kDropAtRequest}, true, 2},
+      {"get", "GET", nullptr, false, true, {Fault::kDropAtRequest}, true, 2},
+      {"delete", "DELETE", nullptr, false, true, {Fault::kDropAtRequest}, true, 2},
+      {"fresh connection", "PATCH", &large, false, false, {Fault::kDropAtRequest}, false, 1},
+      {"fresh streamed", "POST", &large, true, false, {Fault::kHoldUntilDropped}, false, 1},
+      {"dropped again", "PATCH", &large, false, true, {Fault::kDropAtRequest, Fault::kDropAtRequest}, false,
+       2},
+      {"dropped again streamed", "POST", &large, true, true,
+       {Fault::kHoldUntilDropped, Fault::kDropAtRequest}, false, 2},
+      {"after answer bytes", "POST", &small, false, true, {Fault::kHalfAnswer}, false, 1},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    DroppingServer server;
+    Client c(NewTransport(TrustingOptions()));
+    if (tc.warm) {
+      Request r = Get(server.Url());
+      ASSERT_TRUE(c.Do(r).ok());
+    }
+    server.Meet(tc.faults);
+    auto req = NewRequest(Context::Background(), tc.method, server.Url());
+    ASSERT_TRUE(req.ok());
+    if (tc.body && tc.streamed) {
+      // The first reader holds the server's drop; a body read again is read at once.
+      const std::string* body = tc.body;
+      std::function<void()> gate;
+      if (tc.faults[0] == Fault::kHoldUntilDropped) gate = [&server] { server.DropNow(); };
+      req->body = std::make_shared<GatedReader>(*body, gate);
+      req->get_body = [body]() -> Result<std::shared_ptr<Reader>> {
+        return std::shared_ptr<Reader>(std::make_shared<StreamReader>(*body));
+      };
+      req->content_length = static_cast<int64_t>(body->size());
+    } else if (tc.body) {
+      SetBytesBody(*req, *tc.body);
+    }
+    auto resp = c.Do(*req);
+    EXPECT_EQ(server.Connections(), tc.connections);
+    const size_t warm = tc.warm ? 1 : 0;
+    auto seen = server.Requests();
+    if (!tc.answered) {
+      if (resp.ok()) {
+        ADD_FAILURE() << "answered " << resp->status_code;
+        continue;
+      }
+      const TransportError* te = TransportCause(resp.error());
+      EXPECT_TRUE(te && (te->kind() == TransportErrorKind::kConnectionReset ||
+                         te->kind() == TransportErrorKind::kEof))
+          << resp.error();
+      EXPECT_EQ(seen.size(), warm + (tc.faults[0] == Fault::kHalfAnswer ? 1 : 0));
+      continue;
+    }
+    if (!resp.ok()) {
+      ADD_FAILURE() << resp.error();
+      continue;
+    }
+    EXPECT_EQ(*ReadAll(*resp->body), "ok");
+    // Taken once, whole, on the fresh connection.
+    ASSERT_EQ(seen.size(), warm + 1);
+    EXPECT_EQ(seen.back().connection, 1);
+    EXPECT_EQ(seen.back().method, tc.method);
+    EXPECT_EQ(seen.back().body, tc.body ? tc.body->size() : 0);
+    // The fresh connection is kept for what follows.
+    Request after = Get(server.Url());
+    ASSERT_TRUE(c.Do(after).ok());
+    EXPECT_EQ(server.Connections(), 2);
   }
 }
 

@@ -56,7 +56,7 @@ std::pair<std::string, std::string> Rules() {
 
 // The plug-in's work for one plan. A plan of a change (`configured` holds other rules than
 // `stored`) rehearses the update where `rehearsing`.
-double PlanWork(const std::string& stored, const std::string& configured, int round, bool change = false,
+double PlanWork(const std::string& stored, const std::string& configured, bool change = false,
                 bool rehearsing = true) {
   static const auto made = [](bool on) {
     return tivrak::bench::OneResourceProvider("tivrak_fennics_policy",
@@ -67,7 +67,7 @@ double PlanWork(const std::string& stored, const std::string& configured, int ro
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_fennics_policy")).block);
   // Texts no plan has seen: the same rules with trailing white space of their own.
-  const std::string pad(static_cast<size_t>(round) + 1, ' ');
+  const std::string pad = tivrak::bench::FreshPad();
   Json config = {{"name", "big"},
                  {"fennic_code", "SKLV"},
                  {"group_id", "42"},
@@ -118,7 +118,7 @@ int main() {
     parse.push_back(Ms(Steady::now() - t0));
     if (!parsed.ok()) return 1;
   }
-  for (int i = 0; i < kRounds; ++i) plan.push_back(PlanWork(stored, configured, i));
+  for (int i = 0; i < kRounds; ++i) plan.push_back(PlanWork(stored, configured));
   const double p = Median(parse), w = Median(plan);
   std::printf("policy_parse_once %.1f ms\n", p);
   std::printf("policy_plan_work %.1f ms\n", w);
@@ -129,8 +129,8 @@ int main() {
   changed[0]["statusCode"] = 302;
   std::vector<double> bare, rehearsed;
   for (int i = 0; i < kRounds; ++i) {
-    bare.push_back(PlanWork(stored, changed.dump(), i, true, false));
-    rehearsed.push_back(PlanWork(stored, changed.dump(), i, true, true));
+    bare.push_back(PlanWork(stored, changed.dump(), true, false));
+    rehearsed.push_back(PlanWork(stored, changed.dump(), true, true));
   }
   const double b = Median(bare), r = Median(rehearsed);
   std::printf("policy_plan_change_work %.1f ms\n", b);

@@ -121,7 +121,7 @@ Json Hostnames() {
 // The plug-in's work for one plan, called in process: prior state and configuration as the
 // protocol server hands them over. A plan of a change (`written` differs from `stored` by more
 // than its form) rehearses the update where `rehearsing`.
-double PlanWork(const std::string& written, const std::string& stored, int round, bool change = false,
+double PlanWork(const std::string& written, const std::string& stored, bool change = false,
                 bool rehearsing = true) {
   static const auto made = [](bool on) {
     return tivrak::bench::OneResourceProvider("tivrak_property", property::PropertyResource(), on);
@@ -131,7 +131,7 @@ double PlanWork(const std::string& written, const std::string& stored, int round
   const value::Type type =
       value::ImpliedType(sdk::CoreSchema(*provider->ResourceType("tivrak_property")).block);
   // Texts no plan has seen: the same tree with trailing white space of its own.
-  const std::string pad(static_cast<size_t>(round) + 1, ' ');
+  const std::string pad = tivrak::bench::FreshPad();
   Json config = {{"name", "big"},          {"contract_id", "1-ABC"}, {"group_id", "100"},
                  {"product_id", "Fresca"}, {"rules", written + pad}, {"hostnames", Hostnames()}};
   Json state = config;
@@ -175,7 +175,7 @@ int main() {
     parse.push_back(Ms(Steady::now() - t0));
     if (!st.ok()) return 1;
   }
-  for (int i = 0; i < kRounds; ++i) plan.push_back(PlanWork(written, stored, i));
+  for (int i = 0; i < kRounds; ++i) plan.push_back(PlanWork(written, stored));
   const double p = Median(parse), w = Median(plan);
   std::printf("property_parse_once %.1f ms\n", p);
   std::printf("property_plan_work %.1f ms\n", w);
@@ -188,8 +188,8 @@ int main() {
   const std::string changed = tree.dump(2);
   std::vector<double> bare, rehearsed;
   for (int i = 0; i < kRounds; ++i) {
-    bare.push_back(PlanWork(changed, stored, i, true, false));
-    rehearsed.push_back(PlanWork(changed, stored, i, true, true));
+    bare.push_back(PlanWork(changed, stored, true, false));
+    rehearsed.push_back(PlanWork(changed, stored, true, true));
   }
   const double b = Median(bare), r = Median(rehearsed);
   std::printf("property_plan_change_work %.1f ms\n", b);

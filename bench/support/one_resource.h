@@ -13,6 +13,15 @@
 
 namespace tivrak::bench {
 
+// Trailing white space that no plan of this process has seen, one space longer at each call: a
+// text padded with it is one the plug-in decodes anew, as a fresh plug-in process does (the plug-in
+// keeps the last few texts it decoded, so the rehearsed plan of a round would otherwise find the
+// texts of the bare plan before it).
+inline std::string FreshPad() {
+  static size_t calls = 0;
+  return std::string(++calls, ' ');
+}
+
 inline std::shared_ptr<tfplugin::sdk::Provider> OneResourceProvider(std::string name,
                                                                     tfplugin::sdk::Resource r,
                                                                     bool rehearsing) {

@@ -69,5 +69,105 @@ TEST(DestroyedAsDeclared, HoldsWhatADestroySentToItsKind) {
               ::testing::HasSubstr("POST /lists/1/deactivate"));
 }
 
+// The steps a type declares its destroy sends first: each sent, in its order, before the DELETE
+// (or the write it declares), a `*` of a step's path standing for one segment.
+TEST(DestroyedAsDeclared, HoldsTheDeclaredStepsBeforeTheDelete) {
+  const auto get = Sent("GET", "/clients/c1", true);
+  const auto off = Sent("POST", "/clients/c1/credentials/9/deactivate");
+  const auto del = Sent("DELETE", "/clients/c1");
+  const auto version = Sent("DELETE", "/clients/c1/versions/2");
+  const auto notice = Sent("PUT", "/clients/c1/notice");
+  const Destroys::Step deactivate{"POST", "/clients/*/credentials/*/deactivate",
+                                  "deactivating its credential"};
+  const Destroys::Step versions{"DELETE", "/clients/*/versions/*", "after deleting every version of it"};
+  struct Case {
+    const char* what;
+    Destroys declared;
+    std::vector<fakeplatform::RecordedRequest> sent;
+    const char* says;  // empty where it agrees
+    StepsDue due = StepsDue::kEvery;
+  };
+  const std::vector<Case> cases = {
+      {"its step, then the DELETE", Destroys::Deletes().After(deactivate), {get, off, del}, ""},
+      {"its step missing",
+       Destroys::Deletes().After(deactivate),
+       {get, del},
+       "its declared step \"POST /clients/*/credentials/*/deactivate\" (deactivating its credential) was not "
+       "sent before the DELETE; it wrote:\n"},
+      {"its step after the DELETE",
+       Destroys::Deletes().After(deactivate),
+       {del, off},
+       "its declared step \"POST /clients/*/credentials/*/deactivate\" (deactivating its credential) went "
+       "out after the DELETE"},
+      {"a step on another path",
+       Destroys::Deletes().After(deactivate),
+       {Sent("POST", "/clients/c1/credentials/9/x/deactivate"), del},
+       "was not sent before the DELETE"},
+      {"a step of another method",
+       Destroys::Deletes().After(deactivate),
+       {Sent("PUT", "/clients/c1/credentials/9/deactivate"), del},
+       "was not sent before the DELETE"},
+      {"two steps in order",
+       Destroys::Deletes().After(deactivate).After(versions),
+       {off, version, version, del},
+       ""},
+      {"two steps out of order",
+       Destroys::Deletes().After(deactivate).After(versions),
+       {version, off, del},
+       "its declared step \"DELETE /clients/*/versions/*\" (after deleting every version of it) went out "
+       "before \"POST /clients/*/credentials/*/deactivate\" (deactivating its credential), declared ahead of "
+       "it"},
+      // A DELETE that is a step is not the object's own.
+      {"deleting the versions only",
+       Destroys::Deletes().After(versions),
+       {version},
+       "it declares its destroy deletes, and the destroy sent no DELETE beside its declared steps; it "
+       "wrote:\n  DELETE /clients/c1/versions/2\n"},
+      {"a write between the step and the DELETE",
+       Destroys::Deletes().After(deactivate),
+       {off, notice, del},
+       ""},
+      {"deactivating after its step", Destroys::Deactivates().After(deactivate), {off, notice}, ""},
+      {"deactivating with its step alone",
+       Destroys::Deactivates().After(deactivate),
+       {off},
+       "it declares its destroy deactivates, and the destroy wrote nothing beside its declared steps"},
+      {"deactivating before its step",
+       Destroys::Deactivates().After(deactivate),
+       {notice, off},
+       "went out after the write it declares"},
+      {"by a request after its step", Destroys::Deletes().ByRequest().After(deactivate), {off, notice}, ""},
+      // After changes that may have undone what a step is sent for, only the steps sent are held.
+      {"its step missing, held where sent",
+       Destroys::Deletes().After(deactivate),
+       {get, del},
+       "",
+       StepsDue::kThoseSent},
+      {"its step late, held where sent",
+       Destroys::Deletes().After(deactivate),
+       {del, off},
+       "went out after the DELETE",
+       StepsDue::kThoseSent},
+      {"two steps out of order, held where sent",
+       Destroys::Deletes().After(deactivate).After(versions),
+       {version, off, del},
+       "declared ahead of it",
+       StepsDue::kThoseSent},
+      {"no DELETE, held where sent",
+       Destroys::Deletes().After(deactivate),
+       {off},
+       "sent no DELETE",
+       StepsDue::kThoseSent},
+  };
+  for (const Case& c : cases) {
+    const std::string said = DestroyedAsDeclared(c.declared, c.sent, c.due);
+    if (std::string(c.says).empty()) {
+      EXPECT_EQ(said, "") << c.what;
+    } else {
+      EXPECT_THAT(said, ::testing::HasSubstr(c.says)) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tivrak::docsgen::lifecycle

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tfplugin/value/rule_text.h"
 
@@ -48,31 +49,31 @@ struct Destroys {
     return std::move(*this);
   }
 
+  // A request the destroy sends before its DELETE (or its deactivating write): its `method`, a
+  // `path` pattern the request's path matches, with `*` for a segment where an ID stands
+  // ("/streams/*/deactivate"), and the page's words for it, which follow `what`: "deactivating it
+  // first while it is active".
+  struct Step {
+    std::string method;
+    std::string path;
+    std::string sentence;
+  };
+  // The destroy sends `step` first, after the steps declared before it.
+  Destroys After(Step step) && {
+    before.push_back(std::move(step));
+    return std::move(*this);
+  }
+
   bool declared() const { return kind != Kind::kUnsaid; }
 
   // The page's sentences; empty when nothing is declared.
-  std::string Text() const {
-    std::string out;
-    switch (kind) {
-      case Kind::kUnsaid: return "";
-      case Kind::kDeletes: out = "Destroying it deletes " + (what.empty() ? "it on the platform" : what) + "."; break;
-      case Kind::kDeactivates: out = "Destroying it deactivates " + (what.empty() ? "it" : what) + "."; break;
-      case Kind::kWritesDefaults: out = "Destroying it deletes nothing: " + what + "."; break;
-      case Kind::kOnlyForgets:
-        out = "Destroying it only removes it from the state" +
-              (what.empty() ? std::string(": nothing is sent to the platform.") : ": " + what + ".");
-        break;
-    }
-    if (!refused_while.empty()) {
-      out = JoinSentences(out, "The destroy fails, and the resource stays, while " + refused_while + ".");
-    }
-    return JoinSentences(out, also);
-  }
+  std::string Text() const;
 
   Kind kind = Kind::kUnsaid;
   std::string what{};
   std::string refused_while{};
   std::string also{};
+  std::vector<Step> before{};
   bool by_request = false;
 };
 

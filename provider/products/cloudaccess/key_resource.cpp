@@ -503,8 +503,9 @@ framework::ResourceFactory NewKeyResource(Timings t) {
        .read = Read,
        .update = [t](Op& op, KeyModel& m, const KeyModel& prior) { return Update(t, op, m, prior); },
        .delete_ = [t](Op& op, const KeyModel& m) { return Delete(t, op, m); },
-       .destroys = tfplugin::value::Destroys::Deletes("every version of the key, then the key, waiting until "
-                                                      "it is gone")
+       .destroys = tfplugin::value::Destroys::Deletes("the key, waiting until it is gone")
+                       .After({"DELETE", "/quessar/v1/access-keys/*/versions/*",
+                               "after deleting every version of it"})
                        .RefusedWhile("a version of it is assigned to a property or an environment"),
        .import = Import,
        .import_stores = {.stores = "An import stores the key's older version in `credentials_a` and the newer one in "

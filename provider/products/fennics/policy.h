@@ -18,6 +18,10 @@
 #include "tfplugin/sdk/schema.h"
 #include "tfplugin/sdk/val.h"
 
+namespace tivrak::json {
+class Any;
+}
+
 namespace tivrak::apiclient::fennics {
 class Fennics;
 struct PolicyVersion;
@@ -52,9 +56,10 @@ class PolicyStrategy {
                                                                        std::optional<int64_t> version) = 0;
   virtual Status SetPolicyType(tfplugin::sdk::ResourceData& d) const = 0;
   virtual Status UpdatePolicy(const Context& ctx, int64_t id, int64_t group, const std::string& name) = 0;
+  // `rules` as SanitizedMatchRules gives them: null for none.
   virtual VersionWrite UpdatePolicyVersion(const Context& ctx, tfplugin::sdk::ResourceData& d, int64_t id,
                                            int64_t version, const std::string& description,
-                                           const std::string& rules, bool new_version) = 0;
+                                           const json::Any* rules, bool new_version) = 0;
   // The number of the policy's latest version; none when it has no version.
   virtual Result<std::optional<int64_t>> FindLatestPolicyVersion(const Context& ctx, int64_t id) = 0;
 };
@@ -84,6 +89,9 @@ bool IsMissingPropertyError(std::string_view text);
 bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules);
 // The rules without the platform's members, compact; "" stays "".
 Result<std::string> SanitizeMatchRules(std::string_view rules);
+// The same decoded, null for ""; shared with the other steps that read the same text (the diff
+// suppression, the configuration's check), and never changed.
+Result<std::shared_ptr<const json::Any>> SanitizedMatchRules(std::string_view rules);
 // Whether a version write of the generation `is_shared` names can decode `rules` into that
 // generation's match rules, once sanitised; the error the write would meet otherwise. What the
 // decoded rules' records refuse, the write's own validation refuses while it is rehearsed.

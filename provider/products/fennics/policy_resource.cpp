@@ -10,6 +10,7 @@
 #include "apiclient/fennics/v3/v3.h"
 #include "apiclient/log/log.h"
 #include "apiclient/session/session.h"
+#include "base/json.h"
 #include "base/text.h"
 #include "provider/core/common/str/str.h"
 #include "provider/core/common/tf/tf.h"
@@ -24,8 +25,8 @@
 #include "tfplugin/sdk/provider.h"
 #include "tfplugin/sdk/resource_data.h"
 #include "tfplugin/sdk/rules.h"
-#include "tfplugin/value/rule_text.h"
 #include "tfplugin/sdk/validation.h"
+#include "tfplugin/value/rule_text.h"
 
 namespace tivrak::provider::products::fennics {
 
@@ -129,10 +130,10 @@ sdk::Diagnostics Create(const Context& ctx, sdk::ResourceData& d, const sdk::Met
   if (!has_rules && description->empty()) return schemamap::Run(ReadPolicy)(ctx, d, meta);
   Result<std::string> rules = OptionalText("match_rules", d);
   if (!rules.ok()) return fail(rules.error());
-  Result<std::string> clean = SanitizeMatchRules(*rules);
+  Result<std::shared_ptr<const json::Any>> clean = SanitizedMatchRules(*rules);
   if (!clean.ok()) return fail(clean.error());
-  const VersionWrite written = (*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, 1, *description, *clean,
-                                                                !(*strategy)->IsFirstVersionCreated());
+  const VersionWrite written = (*strategy)->UpdatePolicyVersion(
+      op.ctx(), d, *id, 1, *description, clean->get(), !(*strategy)->IsFirstVersionCreated());
   return Finish(written, ctx, d, meta, true);
 }
 
@@ -167,11 +168,11 @@ sdk::Diagnostics UpdateVersion(const PolicyOp& op, sdk::ResourceData& d, PolicyS
   if (!rules.ok()) return tfplugin::sdk::DiagFromErr(rules.error());
   Result<std::string> description = OptionalText("description", d);
   if (!description.ok()) return tfplugin::sdk::DiagFromErr(description.error());
-  Result<std::string> clean = SanitizeMatchRules(*rules);
+  Result<std::shared_ptr<const json::Any>> clean = SanitizedMatchRules(*rules);
   if (!clean.ok()) return tfplugin::sdk::DiagFromErr(clean.error());
-  return Finish(
-      strategy.UpdatePolicyVersion(op.ctx(), d, id, step.stored, *description, *clean, step.new_version),
-      op.ctx(), d, meta, false);
+  return Finish(strategy.UpdatePolicyVersion(op.ctx(), d, id, step.stored, *description, clean->get(),
+                                             step.new_version),
+                op.ctx(), d, meta, false);
 }
 
 sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Meta& meta) {
@@ -204,11 +205,11 @@ sdk::Diagnostics Update(const Context& ctx, sdk::ResourceData& d, const sdk::Met
       if (!description.ok()) return fail(description.error());
       Result<std::string> rules = OptionalText("match_rules", d);
       if (!rules.ok()) return fail(rules.error());
-      Result<std::string> clean = SanitizeMatchRules(*rules);
+      Result<std::shared_ptr<const json::Any>> clean = SanitizedMatchRules(*rules);
       if (!clean.ok()) return fail(clean.error());
       return Finish(
-          (*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, step->stored, *description, *clean, false), ctx,
-          d, meta, true);
+          (*strategy)->UpdatePolicyVersion(op.ctx(), d, *id, step->stored, *description, clean->get(), false),
+          ctx, d, meta, true);
     }
   }
 

@@ -11,8 +11,9 @@
 #include "base/json.h"
 #include "base/rehearsal.h"
 #include "base/text.h"
-#include "provider/core/common/jsonutil/jsonutil.h"
+#include "provider/core/common/decoded/decoded.h"
 #include "provider/core/common/gone/gone.h"
+#include "provider/core/common/jsonutil/jsonutil.h"
 #include "provider/core/common/tf/tf.h"
 #include "provider/core/meta/meta.h"
 #include "provider/core/schemamap/attrs.h"
@@ -48,11 +49,11 @@ Result<std::string> RulesText(Rules& rules) {
 }
 
 template <typename Rules>
-Result<Rules> DecodeRules(const std::string& text) {
+Result<Rules> DecodeRules(const json::Any* clean) {
   Rules rules;
   rules = Rules(std::vector<typename Rules::value_type>{});  // sent as [] when empty
-  if (text.empty()) return rules;
-  if (Status st = rules.FromJson(text); !st.ok()) {
+  if (clean == nullptr) return rules;
+  if (Status st = rules.FromAny(*clean); !st.ok()) {
     return Errorf("unmarshalling match rules JSON: {}", Text(st.error()));
   }
   return rules;
@@ -210,10 +211,10 @@ class Older final : public PolicyStrategy {
   }
 
   VersionWrite UpdatePolicyVersion(const Context& ctx, sdk::ResourceData& d, int64_t id, int64_t version,
-                                   const std::string& description, const std::string& rules_text,
+                                   const std::string& description, const json::Any* clean,
                                    bool new_version) override {
     TieVersion(ctx);
-    Result<older::MatchRules> rules = DecodeRules<older::MatchRules>(rules_text);
+    Result<older::MatchRules> rules = DecodeRules<older::MatchRules>(clean);
     if (!rules.ok()) return {rules.error(), std::nullopt};
     Result<std::string> format = tf::GetStringValue("match_rule_format", d);
     if (!format.ok() && !Is(format.error(), tf::ErrNotFound())) return {format.error(), std::nullopt};
@@ -345,10 +346,10 @@ class Shared final : public PolicyStrategy {
   }
 
   VersionWrite UpdatePolicyVersion(const Context& ctx, sdk::ResourceData& d, int64_t id, int64_t version,
-                                   const std::string& description, const std::string& rules_text,
+                                   const std::string& description, const json::Any* clean,
                                    bool new_version) override {
     TieVersion(ctx);
-    Result<shared::MatchRules> rules = DecodeRules<shared::MatchRules>(rules_text);
+    Result<shared::MatchRules> rules = DecodeRules<shared::MatchRules>(clean);
     if (!rules.ok()) return {rules.error(), std::nullopt};
     if (new_version) {
       shared::CreatePolicyVersionRequest req;
@@ -471,25 +472,44 @@ bool IsMissingPropertyError(std::string_view text) {
   return re2::RE2::PartialMatch(ToLowerASCII(text), pattern);
 }
 
+namespace {
+
+// A rules text without the platform's members, decoded once for every step that reads it.
+Result<std::shared_ptr<const json::Any>> Stripped(std::string_view rules) {
+  static common::decoded::Kept<json::Any> kept;
+  return kept.Get(
+      rules, [](std::string_view text) { return common::jsonutil::ObjectsWithout(text, kPlatformMembers); });
+}
+
+}  // namespace
+
 bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules) {
   if (old_rules == new_rules) return true;
   if (old_rules.empty() || new_rules.empty()) return false;
-  return common::jsonutil::ObjectListsEqual(old_rules, new_rules, kPlatformMembers);
+  Result<std::shared_ptr<const json::Any>> x = Stripped(old_rules);
+  Result<std::shared_ptr<const json::Any>> y = Stripped(new_rules);
+  return x.ok() && y.ok() && **x == **y;
+}
+
+Result<std::shared_ptr<const json::Any>> SanitizedMatchRules(std::string_view rules) {
+  if (rules.empty()) return std::shared_ptr<const json::Any>();
+  Result<std::shared_ptr<const json::Any>> cleaned = Stripped(rules);
+  if (!cleaned.ok()) return Errorf("unable to unmarshal match rules: {}", cleaned.error());
+  return cleaned;
 }
 
 Result<std::string> SanitizeMatchRules(std::string_view rules) {
-  if (rules.empty()) return std::string();
-  Result<json::Any> cleaned = common::jsonutil::ObjectsWithout(rules, kPlatformMembers);
-  if (!cleaned.ok()) return Errorf("unable to unmarshal match rules: {}", cleaned.error());
+  TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<const json::Any> cleaned, SanitizedMatchRules(rules));
+  if (cleaned == nullptr) return std::string();
   Result<std::string> text = json::Marshal(*cleaned);
   if (!text.ok()) return Errorf("unable to marshal sanitized match rules: {}", text.error());
   return text;
 }
 
 Status DecodableMatchRules(std::string_view rules, bool is_shared) {
-  TIVRAK_ASSIGN_OR_RETURN(std::string clean, SanitizeMatchRules(rules));
-  if (is_shared) return Dropped(DecodeRules<shared::MatchRules>(clean));
-  return Dropped(DecodeRules<older::MatchRules>(clean));
+  TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<const json::Any> clean, SanitizedMatchRules(rules));
+  if (is_shared) return Dropped(DecodeRules<shared::MatchRules>(clean.get()));
+  return Dropped(DecodeRules<older::MatchRules>(clean.get()));
 }
 
 }  // namespace tivrak::provider::products::fennics

@@ -918,9 +918,9 @@ fw::ResourceFactory APIClientResource() {
        .read = Read,
        .update = Update,
        .delete_ = Delete,
-       .destroys =
-           tfplugin::value::Destroys::Deletes("the API client, deactivating its credential first while it "
-                                              "is active"),
+       .destroys = tfplugin::value::Destroys::Deletes("the API client")
+                       .After({"POST", "/identity-management/v3/api-clients/*/credentials/*/deactivate",
+                               "deactivating its credential first while it is active"}),
        .import = Import,
        .import_stores = ImportedClient(),
        .modify_plan = ModifyPlan,

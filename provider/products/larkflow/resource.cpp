@@ -621,7 +621,9 @@ sdk::Resource StreamResource(Duration poll_interval) {
   r.read = Read;
   r.update = Update(poll_interval);
   r.delete_ = Delete(poll_interval);
-  r.destroys = tfplugin::value::Destroys::Deletes("the stream, deactivating it first while it is active");
+  r.destroys = tfplugin::value::Destroys::Deletes("the stream")
+                   .After({"POST", "/larkflow-config-api/v3/log/*/streams/*/deactivate",
+                           "deactivating it first while it is active"});
   r.timeouts = sdk::ResourceTimeout{.default_ = std::chrono::minutes(180)};
   r.description =
       "Manages a log stream, which delivers the platform's logs to a destination, with its activation.";

@@ -335,8 +335,10 @@ sdk::Resource MorvikResource(MorvikResourceConfig config, ActivationResourceConf
        .read = [rows](schemamap::Op& op) { return Read(op); },  // keeps the rows alive
        .update = [config](schemamap::Op& op) { return Update(op, config); },
        .delete_ = [activation](schemamap::Op& op) { return Delete(op, activation); },
-       .destroys = tfplugin::value::Destroys::Deletes("the function with every version of its bundle, "
-                                                      "deactivating each active version first")});
+       .destroys = tfplugin::value::Destroys::Deletes("the function")
+                       .After({"DELETE", "/morviks/v1/ids/*/versions/*",
+                               "after deleting every version of its bundle"})
+                       .Also("Each version active on a network is deactivated before anything is deleted.")});
   r.description = "Manages an edge-compute function and its code bundle; a changed bundle uploads a new version.";
   r.importer = sdk::Importer{Import};
   r.customize_diff = sdk::CustomizeDiffAll({[config](const Context& ctx, sdk::ResourceDiff& d, const sdk::Meta&) {
