@@ -7,10 +7,13 @@
 //   turn, once (FakePlatform::RefuseWrite): the apply reports the refusal at the type's block; what
 //   the platform accepted before it is in state (a refused update or destroy keeps the object); a
 //   plan and an import of what it left succeed; with the refusal gone the next apply completes it,
-//   sending the refused write again, the plan after it is empty and the destroy succeeds; and a
-//   destroy right after the refusal succeeds too, once for each state the step's refusals leave;
-//   a create's refusal after a write the platform took is played with create_before_destroy too,
-//   where the page does not say what that does: its replacement is made beside what is kept;
+//   sending the refused write again, and, where it goes on with what the refusal left (an update, a
+//   destroy, a replacement whose destroy only forgets), making nothing again that the platform took
+//   before the refusal (lifecycle::MadeAgain: a second upload to a change); the plan after it is
+//   empty and the destroy succeeds; and a destroy right after the refusal succeeds too, once for
+//   each state the step's refusals leave; a create's refusal after a write the platform took is
+//   played with create_before_destroy too, where the page does not say what that does: its
+//   replacement is made beside what is kept, or, where the destroy only forgets, goes on with it;
 // - a request of the create refused: each read its create sends before its first write, and each
 //   check or search sent as a POST after it (one of each shape), refused in turn
 //   (FakePlatform::RefuseRequest): before any write nothing is made; after one, it reads what those
@@ -82,6 +85,12 @@ const Exceptions& CannotTable() {
         "did not send its refused write PUT "
         "/pellor/v1/networks/staging/namespaces/storefront_sessions/status/"
         "scheduled-delete"}},
+      {"tivrak_networklist_subscription",
+       {"update's write 2 of 2 refused",
+        "the retry of the update subscribes again the recipients the refused one subscribed, which the "
+        "platform holds once: a subscription is made once however often it is asked",
+        "made again what the platform took before it, and still holds:\n"
+        "  POST /network-list/v2/notifications/subscribe"}},
   };
   return table;
 }
@@ -292,13 +301,16 @@ class FailurePaths : public Walk {
   // The refusal `refuse` asks for played again with `create_before_destroy` on the use's block, as a
   // user may write it where the page does not say otherwise: the next apply replaces what the
   // refused create kept by making another first, beside it on the platform, which still holds what
-  // the refusal left; it succeeds, the plan after it is empty and the destroy leaves nothing. What
-  // the line adds.
+  // the refusal left (or, where the destroy only forgets, by going on with what it left, making
+  // nothing again that the platform took); it succeeds, the plan after it is empty and the destroy
+  // leaves nothing. What the line adds.
   std::string ReplacedFirst(const Use& u, const std::function<void(OwnApplies&)>& refuse,
                             const std::string& at) {
     // Only a create that makes an object its destroy deletes makes a second one beside it; a
-    // setting's or an activation's replacement is the same object on the platform.
-    if (t().destroys.kind != tfplugin::value::Destroys::Kind::kDeletes) return "";
+    // setting's or an activation's replacement is the same object on the platform, which the destroy
+    // after it would deactivate or write back; one whose destroy sends nothing goes on with it.
+    const bool forgets = t().destroys.kind == tfplugin::value::Destroys::Kind::kOnlyForgets;
+    if (t().destroys.kind != tfplugin::value::Destroys::Kind::kDeletes && !forgets) return "";
     if (PageNamesCreateBeforeDestroy()) return ", its page says what create_before_destroy does";
     Json cbd = Json::parse(u.whole);
     const std::optional<lifecycle::Pointer> body = lifecycle::BodyAt(cbd, u.address);
@@ -309,13 +321,20 @@ class FailurePaths : public Walk {
     const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
     tfdriver::Driver d = Watched(own);
     if (Check(at, Reach(d, u, Stage::kCreate))) return "";
+    const size_t since = p().fp.RequestCount();
     refuse(*own);
     d.Apply(text);
     ForgetHeard();
     p().fp.StopInterfering();
     if (!d.state().Find(u.address)) return "";
+    RefusedApply r{.writes = WritesOf(p().fp, since)};
+    while (r.refused < r.writes.size() && r.writes[r.refused].status != 400) ++r.refused;
+    if (r.refused < r.writes.size()) r.shape = WriteShape(r.writes[r.refused]);
     const std::string with = " with create_before_destroy on it";
+    const size_t again = p().fp.RequestCount();
     if (Check(at, Prefixed("the apply after the refusal" + with, Failed(d.Apply(text))))) return "";
+    if (forgets && Check(at, MadeAgainHow(r, WritesOf(p().fp, again), "the apply after the refusal" + with)))
+      return "";
     if (Check(at, NotEmpty(d.Plan(text), "the plan after the apply that followed the refusal" + with)))
       return "";
     if (Check(at, Prefixed("the destroy after it" + with, NothingLeft(d.Destroy(text, kFresh), d))))
@@ -414,10 +433,15 @@ class FailurePaths : public Walk {
   }
 
   // Why what the refusal left does not recover: a plan, an import of what it kept, the next apply,
-  // which sends the refused write again, an empty plan after it and a destroy that leaves nothing.
+  // which sends the refused write again and, where it goes on with what the refusal left, makes
+  // nothing again that the platform took before it, an empty plan after it and a destroy that leaves
+  // nothing.
   std::string Recovered(tfdriver::Driver& d, const Use& u, Stage s, const RefusedApply& r) {
     const std::string& target = TargetOf(u, s);
-    if (std::string h = Prefixed("the plan after the refusal", Failed(d.Plan(target))); !h.empty()) return h;
+    const tfdriver::RunResult plan = d.Plan(target);
+    if (std::string h = Prefixed("the plan after the refusal", Failed(plan)); !h.empty()) return h;
+    const tfdriver::Change* c = plan.FindChange(u.address);
+    const bool goes_on = c && GoesOnWithWhatWasLeft(c->action);
     // A destroy under way (a write of it accepted) may have removed what an import reads.
     if (r.kept && t().importable && (s != Stage::kDestroy || r.refused == 0)) {
       if (std::string h = Imported(d, u.whole, u.address); !h.empty()) return h;
@@ -425,6 +449,10 @@ class FailurePaths : public Walk {
     d.state() = r.left;
     const size_t again = p().fp.RequestCount();
     if (std::string h = Prefixed("the apply after the refusal", Failed(d.Apply(target))); !h.empty()) return h;
+    if (goes_on) {
+      if (std::string h = MadeAgainHow(r, WritesOf(p().fp, again), "the apply after the refusal"); !h.empty())
+        return h;
+    }
     // An update's write that sends what the create sent (a lock, a part the change leaves) lost nothing.
     bool resent = s == Stage::kUpdate && r.refused < r.writes.size() &&
                   u.created.count(r.shape + " " + r.writes[r.refused].body);
@@ -436,6 +464,27 @@ class FailurePaths : public Walk {
     if (std::string h = NotEmpty(d.Plan(target), "the plan after the apply that followed the refusal"); !h.empty())
       return h;
     return Prefixed("the destroy after it", NothingLeft(d.Destroy(target, kFresh), d));
+  }
+
+  // Whether an apply that plans `action` for what a refusal kept goes on with what the platform
+  // holds of it: an update or a destroy, and a replacement whose destroy sends nothing.
+  bool GoesOnWithWhatWasLeft(tfdriver::Action action) const {
+    if (action == tfdriver::Action::kUpdate || action == tfdriver::Action::kDelete) return true;
+    const bool replaced =
+        action == tfdriver::Action::kDeleteThenCreate || action == tfdriver::Action::kCreateThenDelete;
+    return replaced && t().destroys.kind == tfplugin::value::Destroys::Kind::kOnlyForgets;
+  }
+
+  // Why `retry`, which goes on with what the refused apply `r` left, is no retry of it: it makes
+  // again what the platform took before the refusal (lifecycle::MadeAgain), which it still holds.
+  static std::string MadeAgainHow(const RefusedApply& r, const std::vector<RecordedRequest>& retry,
+                                  const std::string& what) {
+    const std::vector<RecordedRequest> taken(r.writes.begin(),
+                                             r.writes.begin() + static_cast<std::ptrdiff_t>(r.refused));
+    const std::vector<RecordedRequest> again = lifecycle::MadeAgain(taken, retry);
+    if (again.empty()) return "";
+    return what + " of " + r.shape + " made again what the platform took before it, and still holds:\n" +
+           lifecycle::Shown(again);
   }
 
   // What the refusal of write `i` left (`left`), destroyed as it is in a play of its own, but where

@@ -141,6 +141,20 @@ std::string PathShape(const std::string& path) {
 
 std::string WriteShape(const fakeplatform::RecordedRequest& r) { return r.method + " " + PathShape(r.path); }
 
+std::vector<fakeplatform::RecordedRequest> MadeAgain(
+    const std::vector<fakeplatform::RecordedRequest>& taken,
+    const std::vector<fakeplatform::RecordedRequest>& retry) {
+  std::set<std::string> made;
+  for (const fakeplatform::RecordedRequest& w : taken) {
+    if (w.method == "POST" && w.status >= 200 && w.status < 300) made.insert(WriteShape(w) + " " + w.body);
+  }
+  std::vector<fakeplatform::RecordedRequest> out;
+  for (const fakeplatform::RecordedRequest& w : retry) {
+    if (made.count(WriteShape(w) + " " + w.body)) out.push_back(w);
+  }
+  return out;
+}
+
 std::vector<MemberRead> MemberReads(const std::vector<fakeplatform::RecordedRequest>& requests) {
   std::vector<MemberRead> out;
   struct Listed {

@@ -32,6 +32,13 @@ std::string WriteShape(const testing::fakeplatform::RecordedRequest& r);
 // The path alone so: "/lists/{}/items".
 std::string PathShape(const std::string& path);
 
+// The writes of `retry` that make again what the platform took of `taken`: each POST of the shape
+// (WriteShape) and body of one it answered with success. Where the retry goes on with what `taken`
+// made, each is one object more on the platform (a second upload to a change, a second version).
+std::vector<testing::fakeplatform::RecordedRequest> MadeAgain(
+    const std::vector<testing::fakeplatform::RecordedRequest>& taken,
+    const std::vector<testing::fakeplatform::RecordedRequest>& retry);
+
 // A read of one member of a collection: `member`'s path lies under `list`'s, and one of its
 // segments below it, `name`, is a value of what the read of `list` answered: the member itself
 // ("/versions/3"), or what it holds ("/versions/3/content").

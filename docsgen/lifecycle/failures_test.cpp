@@ -58,6 +58,37 @@ TEST(WriteShape, WritesEachSegmentThatHoldsADigitAsAPlaceholder) {
   EXPECT_EQ(WriteShape(put), "PUT /lists/{}");
 }
 
+fakeplatform::RecordedRequest Write(std::string method, std::string path, std::string body,
+                                    int status = 200) {
+  fakeplatform::RecordedRequest r;
+  r.method = std::move(method);
+  r.raw_path = path;
+  r.path = std::move(path);
+  r.body = std::move(body);
+  r.status = status;
+  return r;
+}
+
+// A retry makes again what a POST the platform took made, of that shape and body: another upload to
+// the change (its ID another), not a POST it refused, one with another body or a PUT sent again.
+TEST(MadeAgain, NamesEachPostTheRetrySendsAsThePlatformTookIt) {
+  const std::vector<fakeplatform::RecordedRequest> taken = {
+      Write("POST", "/certs/7/changes/501/upload", R"({"pem":"a"})"),
+      Write("PUT", "/certs/7", R"({"name":"n"})"),
+      Write("POST", "/certs/7/changes/501/ack", "{}", 400),
+  };
+  const std::vector<fakeplatform::RecordedRequest> retry = {
+      Write("PUT", "/certs/7", R"({"name":"n"})"),
+      Write("POST", "/certs/7/changes/502/upload", R"({"pem":"a"})"),
+      Write("POST", "/certs/7/changes/501/upload", R"({"pem":"b"})"),
+      Write("POST", "/certs/7/changes/501/ack", "{}"),
+  };
+  const std::vector<fakeplatform::RecordedRequest> again = MadeAgain(taken, retry);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].path, "/certs/7/changes/502/upload");
+  EXPECT_TRUE(MadeAgain(taken, {retry[0], retry[2], retry[3]}).empty());
+}
+
 fakeplatform::RecordedRequest Read(std::string path, std::string answer, int status = 200) {
   fakeplatform::RecordedRequest r;
   r.method = "GET";

@@ -151,17 +151,23 @@ Status Upsert(Duration interval, schemamap::Op& op) {
     return Ok();
   }
   // A change past the upload took these certificates in an apply whose later step was refused (a
-  // review or an acknowledgement): the retry goes on from what the change waits for now.
+  // review or an acknowledgement): the retry goes on from what the change waits for now. One that
+  // waits for their review takes others in their place, but these again would be a second upload,
+  // its verification started over.
   TIVRAK_ASSIGN_OR_RETURN(api::StatusInfo now, ChangeStatus(op.ctx, client, a.enrollment_id, *change));
-  if (TakesUpload(now.Status)) {
+  bool upload = now.Status == kWaitUpload;
+  if (!upload) {
+    Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});
+    if (!history.ok()) return Failed("could not get change history", history.error());
+    const bool taken = HoldsConfigured(AttrsFromChangeHistory(*history), op.d);
+    if (!taken && now.Status != kReview)
+      return Errorf("cannot make changes to the certificate with current status: {}", now.Status);
+    upload = !taken;
+  }
+  if (upload) {
     if (Status st = client.UploadThirdPartyCertAndTrustChain(op.ctx, UploadRequest(op.ctx, a, *change));
         !st.ok())
       return Refused("could not upload third party certificate and trust chain", st.error());
-  } else {
-    Result<api::GetChangeHistoryResponse> history = client.GetChangeHistory(op.ctx, {a.enrollment_id});
-    if (!history.ok()) return Failed("could not get change history", history.error());
-    if (!HoldsConfigured(AttrsFromChangeHistory(*history), op.d))
-      return Errorf("cannot make changes to the certificate with current status: {}", now.Status);
   }
   // The platform has the certificates: a wait that ends first keeps the upload in state (a
   // create's tainted), so the apply after the change ends finds it done.

@@ -219,34 +219,52 @@ TEST_P(HarloUploadE2E, ChangeManagementIsWaitedForAndAcknowledgedAsConfigured) {
   }
 }
 
-// The acknowledgement, the create's last write, is refused: the upload stays tainted, and the next
-// apply sends what the change now waits for (the acknowledgement), not the certificates again.
+// An acknowledgement, the create's last write, is refused: the upload stays tainted, and the next
+// apply sends what the change now waits for (that acknowledgement), not the certificates again.
 TEST_P(HarloUploadE2E, ARefusedAcknowledgementIsSentAgainWithoutAnotherUpload) {
-  const int64_t id = Waiting(true);
-  const std::string cfg = UploadConfig(
-      {{"enrollment_id", id}, {"certificate_rsa_pem", kRSA}, {"acknowledge_change_management", true}});
-  const std::string ack = "/harlo/v2/enrollments/" + std::to_string(id) + "/changes/";
-  fp_.ExpectMatching("POST", ack + "[0-9]+/input/update/change-management-ack")
-      .Reply(503, R"({"type":"/harlo/error-types/unavailable","title":"Service Unavailable","status":503})")
-      .Times(1);
-  auto d = NewDriver();
-  auto refused = d->Apply(cfg);
-  // In the service's words, as the type's other refusals.
-  EXPECT_TRUE(
-      refused.HasError("could not acknowledge change management: the service refused it (503): Service "
-                       "Unavailable"))
-      << refused.Report();
-  const tfdriver::ObjectState* s = d->state().Find(kUpload);
-  ASSERT_NE(s, nullptr) << "the uploaded certificates keep the upload in state";
-  EXPECT_TRUE(s->tainted);
-  ASSERT_EQ(api_->ChangeStatus(id), "wait-ack-change-management");
+  struct Case {
+    std::string name;
+    bool review;  // the upload stops for the review of a warning
+    std::string ack, kind, waits, error;
+  };
+  const Case cases[] = {
+      {"post-verification warnings", true, "post-verification-warnings-ack", "post",
+       "wait-review-third-party-cert",
+       "could not acknowledge post verification warnings: the service refused it (503): Service Unavailable"},
+      {"change management", false, "change-management-ack", "change-management", "wait-ack-change-management",
+       "could not acknowledge change management: the service refused it (503): Service Unavailable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    api_->set_upload_review_warnings(c.review ? "Action Retry Required\n" : "");
+    const int64_t id = Waiting(true);
+    const std::string cfg = UploadConfig({{"enrollment_id", id},
+                                          {"certificate_rsa_pem", kRSA},
+                                          {"acknowledge_post_verification_warnings", true},
+                                          {"acknowledge_change_management", true}});
+    const std::string ack = "/harlo/v2/enrollments/" + std::to_string(id) + "/changes/";
+    fp_.ExpectMatching("POST", ack + "[0-9]+/input/update/" + c.ack)
+        .Reply(503, R"({"type":"/harlo/error-types/unavailable","title":"Service Unavailable","status":503})")
+        .Times(1);
+    const size_t uploads = Uploads().size();
+    const int acks = api_->acks(c.kind);
+    auto d = NewDriver();
+    auto refused = d->Apply(cfg);
+    // In the service's words, as the type's other refusals.
+    EXPECT_TRUE(refused.HasError(c.error)) << refused.Report();
+    const tfdriver::ObjectState* s = d->state().Find(kUpload);
+    ASSERT_NE(s, nullptr) << "the uploaded certificates keep the upload in state";
+    EXPECT_TRUE(s->tainted);
+    ASSERT_EQ(api_->ChangeStatus(id), c.waits);
 
-  auto retried = d->Apply(cfg);
-  ASSERT_TRUE(retried.ok()) << retried.Report();
-  EXPECT_EQ(Uploads().size(), 1u) << "the change took the certificates already";
-  EXPECT_EQ(api_->acks("change-management"), 1);
-  EXPECT_EQ(api_->ChangeStatus(id), "complete");
-  ExpectEmptyPlan(*d, cfg);
+    auto retried = d->Apply(cfg);
+    ASSERT_TRUE(retried.ok()) << retried.Report();
+    EXPECT_EQ(Uploads().size(), uploads + 1) << "the change took the certificates already";
+    EXPECT_EQ(api_->acks(c.kind), acks + 1);
+    EXPECT_EQ(api_->ChangeStatus(id), "complete");
+    ExpectEmptyPlan(*d, cfg);
+  }
+  api_->set_upload_review_warnings("");
 
   // Certificates other than the ones the change took are refused as an update of them is.
   const int64_t other = Waiting(true);
@@ -257,7 +275,7 @@ TEST_P(HarloUploadE2E, ARefusedAcknowledgementIsSentAgainWithoutAnotherUpload) {
   EXPECT_TRUE(different.HasError(
       "cannot make changes to the certificate with current status: wait-ack-change-management"))
       << different.Report();
-  EXPECT_EQ(Uploads().size(), 2u);
+  EXPECT_EQ(Uploads().size(), 3u);
 }
 
 TEST_P(HarloUploadE2E, UpdatesWhileChangeManagementWaits) {
@@ -384,7 +402,8 @@ TEST_P(HarloUploadE2E, ReadWhileTheChangeWaitsForReview) {
   ASSERT_TRUE(acknowledged.ok()) << acknowledged.Report();
   EXPECT_EQ(api_->acks("post"), 1);
   EXPECT_EQ(api_->ChangeStatus(id), "complete");
-  EXPECT_EQ(Uploads().size(), 3u);
+  EXPECT_EQ(Uploads().size(), 2u)
+      << "the change reviews the certificates it took: only the acknowledgement goes";
   ExpectEmptyPlan(*d, UploadConfig(body));
 }
 

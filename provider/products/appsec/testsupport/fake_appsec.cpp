@@ -58,6 +58,9 @@ const char* kSwitches[] = {
 }  // namespace
 
 FakeAppSec::FakeAppSec(fp::FakePlatform& platform) : platform_(platform) {
+  // The custom rules' usage is asked with a POST that changes nothing: a read.
+  platform.HandleRead("POST", "/appsec/v1/configs/[0-9]+/versions/[0-9]+/custom-rules/usage",
+                      [this](const fp::RecordedRequest& r) { return Serve(r); });
   platform.Handle("", "/appsec/v1/.*", [this](const fp::RecordedRequest& r) { return Serve(r); });
 }
 
