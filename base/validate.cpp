@@ -260,6 +260,12 @@ std::optional<int> Compare(const Value& v, const Choice& t, const std::optional<
 }  // namespace
 
 void Errors::Set(std::string key, Status result) {
+  // Whatever reads the map passes over a field that passed, so none is stored: a list of
+  // thousands of records validates without an entry for each of their passing fields.
+  if (result.ok()) {
+    entries_.erase(key);
+    return;
+  }
   entries_.insert_or_assign(std::move(key), std::move(result));
 }
 
@@ -521,11 +527,36 @@ Rule NotIn(std::vector<Choice> choices) {
                       });
 }
 
-Rule Match(std::string_view pattern) { return MatchRule(&CachedPattern(pattern)); }
+// A record's validation asks for the same few patterns again and again: one rule is made of each.
+Rule Match(std::string_view pattern) {
+  static std::mutex mu;
+  static auto* rules = new std::map<std::string, Rule, std::less<>>();
+  {
+    std::lock_guard lock(mu);
+    if (auto it = rules->find(pattern); it != rules->end()) return it->second;
+  }
+  Rule made = MatchRule(&CachedPattern(pattern));
+  std::lock_guard lock(mu);
+  return rules->try_emplace(std::string(pattern), std::move(made)).first->second;
+}
 Rule Match(const re2::RE2& pattern) { return MatchRule(&pattern); }
 
-Rule Length(int min, int max) { return LengthRule(min, max, false); }
-Rule RuneLength(int min, int max) { return LengthRule(min, max, true); }
+namespace {
+// The bounds a thread's validations use, each made into a rule once; a thread that asks for
+// bounds of every size starts again rather than keeping them all.
+Rule KeptLengthRule(int min, int max, bool runes) {
+  constexpr size_t kMostKept = 256;
+  thread_local std::unordered_map<uint64_t, Rule> kept_of[2];  // bytes, characters
+  std::unordered_map<uint64_t, Rule>& kept = kept_of[runes ? 1 : 0];
+  const uint64_t key = (uint64_t{static_cast<uint32_t>(min)} << 32) | static_cast<uint32_t>(max);
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
+  if (kept.size() >= kMostKept) kept.clear();
+  return kept.try_emplace(key, LengthRule(min, max, runes)).first->second;
+}
+}  // namespace
+
+Rule Length(int min, int max) { return KeptLengthRule(min, max, false); }
+Rule RuneLength(int min, int max) { return KeptLengthRule(min, max, true); }
 
 ThresholdRule ThresholdRule::Exclusive() const {
   ThresholdRule r = *this;
