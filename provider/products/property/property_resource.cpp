@@ -43,7 +43,10 @@ sdk::ValidateDiagFunc NotEmpty(std::string message) {
 // A JSON object, or null as a decoder into a map takes it.
 bool IsJSONObject(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && (text[first] == '{' || text[first] == 'n') && json::Valid(text).ok();
+  if (first == std::string::npos || (text[first] != '{' && text[first] != 'n')) return false;
+  // The decoder checks the whole text first, so a tree that decodes is valid JSON; and the plan
+  // decodes the tree anyway, so its kept decoding spares a second reading of a large text.
+  return rules::DecodeRules(text).ok() || json::Valid(text).ok();
 }
 
 sdk::Diagnostics ValidateRules(const Val& v, const tfplugin::value::AttributePath& path) {
