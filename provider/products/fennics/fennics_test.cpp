@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "base/json.h"
 #include "provider/products/fennics/corvane.h"
 #include "provider/products/fennics/fennics.h"
 #include "provider/products/fennics/policy.h"
@@ -35,13 +37,16 @@ TEST(DiffMatchRules, Table) {
   }
 }
 
-TEST(SanitizeMatchRules, DropsPlatformMembersOfEachRule) {
-  EXPECT_EQ(*SanitizeMatchRules(""), "");
-  Result<std::string> clean =
-      SanitizeMatchRules(R"([{"name":"a","location":"/1","tivrakRuleId":"x","matches":[{"location":"k"}]}])");
+TEST(SanitizedMatchRules, DropsPlatformMembersOfEachRule) {
+  Result<std::shared_ptr<const json::Any>> none = SanitizedMatchRules("");
+  ASSERT_TRUE(none.ok()) << none.error();
+  EXPECT_EQ(*none, nullptr);
+  Result<std::shared_ptr<const json::Any>> clean = SanitizedMatchRules(
+      R"([{"name":"a","location":"/1","tivrakRuleId":"x","matches":[{"location":"k"}]}])");
   ASSERT_TRUE(clean.ok()) << clean.error();
-  EXPECT_EQ(*clean, R"([{"matches":[{"location":"k"}],"name":"a"}])");
-  Result<std::string> bad = SanitizeMatchRules("{}");
+  ASSERT_NE(*clean, nullptr);
+  EXPECT_EQ(*json::Marshal(**clean), R"([{"matches":[{"location":"k"}],"name":"a"}])");
+  Result<std::shared_ptr<const json::Any>> bad = SanitizedMatchRules("{}");
   ASSERT_FALSE(bad.ok());
   EXPECT_TRUE(bad.error().Message().starts_with("unable to unmarshal match rules: ")) << bad.error();
 }

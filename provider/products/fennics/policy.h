@@ -87,10 +87,8 @@ bool IsMissingPropertyError(std::string_view text);
 // Two match-rule JSON texts equal in substance: rules pairwise equal in order, members in any
 // order, the platform's "location" and "tivrakRuleId" of each rule left out.
 bool DiffMatchRules(std::string_view old_rules, std::string_view new_rules);
-// The rules without the platform's members, compact; "" stays "".
-Result<std::string> SanitizeMatchRules(std::string_view rules);
-// The same decoded, null for ""; shared with the other steps that read the same text (the diff
-// suppression, the configuration's check), and never changed.
+// The rules without the platform's members, decoded, null for ""; shared with the other steps
+// that read the same text (the diff suppression, the configuration's check), and never changed.
 Result<std::shared_ptr<const json::Any>> SanitizedMatchRules(std::string_view rules);
 // Whether a version write of the generation `is_shared` names can decode `rules` into that
 // generation's match rules, once sanitised; the error the write would meet otherwise. What the

@@ -498,14 +498,6 @@ Result<std::shared_ptr<const json::Any>> SanitizedMatchRules(std::string_view ru
   return cleaned;
 }
 
-Result<std::string> SanitizeMatchRules(std::string_view rules) {
-  TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<const json::Any> cleaned, SanitizedMatchRules(rules));
-  if (cleaned == nullptr) return std::string();
-  Result<std::string> text = json::Marshal(*cleaned);
-  if (!text.ok()) return Errorf("unable to marshal sanitized match rules: {}", text.error());
-  return text;
-}
-
 Status DecodableMatchRules(std::string_view rules, bool is_shared) {
   TIVRAK_ASSIGN_OR_RETURN(std::shared_ptr<const json::Any> clean, SanitizedMatchRules(rules));
   if (is_shared) return Dropped(DecodeRules<shared::MatchRules>(clean.get()));

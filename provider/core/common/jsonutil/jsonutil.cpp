@@ -285,12 +285,6 @@ Result<json::Any> ObjectsWithout(std::string_view text, const std::vector<std::s
   return json::Any(std::move(out));
 }
 
-bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored) {
-  Result<json::Any> x = ObjectsWithout(a, ignored);
-  Result<json::Any> y = ObjectsWithout(b, ignored);
-  return x.ok() && y.ok() && *x == *y;
-}
-
 json::Any KeptOfAnswer(const json::Any& answer, const json::Any& prior) {
   using K = json::Any::Kind;
   if (answer.kind() == K::kObject && prior.kind() == K::kObject) {

@@ -24,10 +24,6 @@ bool JSONDocumentsEqual(std::string_view a, std::string_view b, const std::vecto
 // (members deeper inside stay). Text of another shape is the decoder's error.
 Result<json::Any> ObjectsWithout(std::string_view text, const std::vector<std::string>& ignored);
 
-// Both texts are arrays of objects, pairwise equal in order (JSONBytesEqual) once the members
-// `ignored` are left out of each element. False when either is not such an array.
-bool ObjectListsEqual(std::string_view a, std::string_view b, const std::vector<std::string>& ignored);
-
 // What a read keeps of a document the platform answers, where the state held one before
 // (`prior`: what the configuration wrote, after a write): at every depth only the members `prior`
 // holds, their values as answered, so that the members the platform fills in by itself plan no

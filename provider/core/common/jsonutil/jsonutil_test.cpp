@@ -102,8 +102,13 @@ TEST(UnmarshalFirstStrictTest, Table) {
   EXPECT_FALSE(FirstValue(std::string(20000, '[')).ok());
 }
 
-TEST(ObjectListsEqualTest, IgnoredMembersOfEachElementOnly) {
+// Two lists compared as the plug-in compares them once the members it ignores are left out.
+TEST(ObjectsWithoutTest, IgnoredMembersOfEachElementOnly) {
   const std::vector<std::string> ignored = {"id", "at"};
+  const auto equal = [&ignored](std::string_view a, std::string_view b) {
+    Result<json::Any> x = ObjectsWithout(a, ignored), y = ObjectsWithout(b, ignored);
+    return x.ok() && y.ok() && *x == *y;
+  };
   struct Case {
     const char* a;
     const char* b;
@@ -119,7 +124,7 @@ TEST(ObjectListsEqualTest, IgnoredMembersOfEachElementOnly) {
       {"[]", "[]", true},
       {"", "[]", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(ObjectListsEqual(c.a, c.b, ignored), c.want) << c.a << " | " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(equal(c.a, c.b), c.want) << c.a << " | " << c.b;
   Result<json::Any> cleaned = ObjectsWithout(R"([{"x":1,"id":2}])", ignored);
   ASSERT_TRUE(cleaned.ok());
   EXPECT_EQ(*json::Marshal(*cleaned), R"([{"x":1}])");
