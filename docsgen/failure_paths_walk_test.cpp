@@ -185,7 +185,7 @@ class FailurePaths : public Walk {
     for (const RecordedRequest& r : fp.RequestsSince(since)) theirs.insert(r.path);
     since = fp.RequestCount();
     const std::shared_ptr<OwnApplies> own = std::make_shared<OwnApplies>();
-    tfdriver::Driver watched(OwnApplies::Watching(p().server, fp, t().name, own), options());
+    tfdriver::Driver watched = Watched(own);
     watched.state() = d.state();
     if (Check(Named(u, "create"), Failed(watched.Apply(u.whole)))) return false;
     d.state() = watched.state();
